@@ -69,7 +69,9 @@ class ControlBase {
 
 // Base class of every user control. The host attaches the base before Initialize and keeps it
 // until after Terminate; the notifications run on the user-interface thread, one at a time,
-// except where a handler itself lets events through (a modal message box, DoEvents).
+// except where a handler itself lets events through (a modal message box, DoEvents). They are
+// named after the base object and the event (UserControl_MouseMove), so that a control class
+// can raise events of its own under the plain names (MouseMove).
 class UserControl {
  public:
   virtual ~UserControl() = default;
@@ -79,30 +81,31 @@ class UserControl {
 
   // Lifecycle. A failure of ReadProperties or WriteProperties goes to the host, which keeps
   // the control as far as it got and carries on.
-  virtual void Initialize() {}
-  virtual void InitProperties() {}
-  virtual Status ReadProperties(const PropertyBag& /*bag*/) { return {}; }
-  virtual Status WriteProperties(PropertyBag& /*bag*/) { return {}; }
-  virtual void Resize() {}
-  virtual void Terminate() {}
+  virtual void UserControl_Initialize() {}
+  virtual void UserControl_InitProperties() {}
+  virtual Status UserControl_ReadProperties(const PropertyBag& /*bag*/) { return {}; }
+  virtual Status UserControl_WriteProperties(PropertyBag& /*bag*/) { return {}; }
+  virtual void UserControl_Resize() {}
+  virtual void UserControl_Terminate() {}
 
   // Input. Button is 1 left, 2 right, 4 middle (for MouseMove: the held buttons); Shift is
   // 1 Shift, 2 Ctrl, 4 Alt; x and y are client pixels. Moves keep arriving while a button is
   // held, also outside the window. DblClick comes in place of the second press of a double
   // click, for any button.
-  virtual void MouseDown(std::int16_t /*Button*/, std::int16_t /*Shift*/, float /*x*/,
-                         float /*y*/) {}
-  virtual void MouseUp(std::int16_t /*Button*/, std::int16_t /*Shift*/, float /*x*/, float /*y*/) {}
-  virtual void MouseMove(std::int16_t /*Button*/, std::int16_t /*Shift*/, float /*x*/,
-                         float /*y*/) {}
-  virtual void DblClick() {}
+  virtual void UserControl_MouseDown(std::int16_t /*Button*/, std::int16_t /*Shift*/, float /*x*/,
+                                     float /*y*/) {}
+  virtual void UserControl_MouseUp(std::int16_t /*Button*/, std::int16_t /*Shift*/, float /*x*/,
+                                   float /*y*/) {}
+  virtual void UserControl_MouseMove(std::int16_t /*Button*/, std::int16_t /*Shift*/, float /*x*/,
+                                     float /*y*/) {}
+  virtual void UserControl_DblClick() {}
   // Windows virtual-key codes (see win32.h).
-  virtual void KeyDown(std::int16_t /*KeyCode*/, std::int16_t /*Shift*/) {}
-  virtual void KeyUp(std::int16_t /*KeyCode*/, std::int16_t /*Shift*/) {}
-  virtual void GotFocus() {}
-  virtual void LostFocus() {}
-  virtual void AccessKeyPress(std::int16_t /*KeyAscii*/) {}
-  virtual void AmbientChanged(std::string_view /*PropertyName*/) {}
+  virtual void UserControl_KeyDown(std::int16_t /*KeyCode*/, std::int16_t /*Shift*/) {}
+  virtual void UserControl_KeyUp(std::int16_t /*KeyCode*/, std::int16_t /*Shift*/) {}
+  virtual void UserControl_GotFocus() {}
+  virtual void UserControl_LostFocus() {}
+  virtual void UserControl_AccessKeyPress(std::int16_t /*KeyAscii*/) {}
+  virtual void UserControl_AmbientChanged(std::string_view /*PropertyName*/) {}
 
  private:
   friend class ControlBaseAccess;
