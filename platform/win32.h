@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -87,6 +88,9 @@ class WindowProcedure {
   virtual LRESULT operator()(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) = 0;
 };
 using WNDPROC = std::shared_ptr<WindowProcedure>;
+// A procedure made from a function, for callers that need no class of their own; null for an
+// empty function.
+WNDPROC MakeWindowProc(std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)> function);
 
 inline constexpr int GWL_WNDPROC = -4;
 

@@ -1,0 +1,436 @@
+// Drawing calls on pixel surfaces (QImage, 32-bit RGB) and regions (QRegion). Lines, fills,
+// pixels and the focus rectangle write pixels directly so that every covered pixel is exactly
+// the one the calls promise; only text goes through QPainter.
+#include "platform/gdi.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
+#include <QString>
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <set>
+#include <unordered_map>
+#include <utility>
+
+#include "platform/internal.h"
+
+namespace platform {
+namespace {
+
+enum class ObjectKind { Pen, Brush, Region };
+
+struct GdiObject {
+  ObjectKind kind = ObjectKind::Pen;
+  QRgb colour = 0xFF000000;
+  int width = 1;
+  QRegion region;
+  bool stock = false;
+};
+
+struct Surface {
+  QImage image;
+  FontDesc font;
+  QRgb textColour = 0xFF000000;
+  HGDIOBJ pen = 0;
+  HGDIOBJ brush = 0;
+  QPoint position;
+};
+
+struct Gdi {
+  std::unordered_map<HDC, Surface> surfaces;
+  std::unordered_map<HGDIOBJ, GdiObject> objects;
+  HDC nextSurface = 0x01000000;
+  HGDIOBJ nextObject = 0x02000000;
+  HGDIOBJ blackPen = 0;
+  HGDIOBJ whiteBrush = 0;
+
+  HGDIOBJ Add(GdiObject object) {
+    const HGDIOBJ handle = nextObject++;
+    objects.emplace(handle, std::move(object));
+    return handle;
+  }
+
+  Gdi() {
+    blackPen = Add({ObjectKind::Pen, 0xFF000000, 1, {}, true});
+    whiteBrush = Add({ObjectKind::Brush, 0xFFFFFFFF, 1, {}, true});
+  }
+};
+
+Gdi& State() {
+  static Gdi gdi;
+  return gdi;
+}
+
+Surface* FindSurface(HDC hdc) {
+  auto& surfaces = State().surfaces;
+  const auto it = surfaces.find(hdc);
+  return it != surfaces.end() ? &it->second : nullptr;
+}
+
+GdiObject* FindObject(HGDIOBJ object) {
+  auto& objects = State().objects;
+  const auto it = objects.find(object);
+  return it != objects.end() ? &it->second : nullptr;
+}
+
+// The colour table behind the system colour references &H800000nn.
+constexpr std::array<COLORREF, 25> kSystemColours = {
+    RGB(212, 208, 200),  //  0 scroll bar
+    RGB(0, 78, 152),     //  1 desktop
+    RGB(0, 84, 227),     //  2 active caption
+    RGB(122, 150, 223),  //  3 inactive caption
+    RGB(255, 255, 255),  //  4 menu
+    RGB(255, 255, 255),  //  5 window background
+    RGB(0, 0, 0),        //  6 window frame
+    RGB(0, 0, 0),        //  7 menu text
+    RGB(0, 0, 0),        //  8 window text
+    RGB(255, 255, 255),  //  9 caption text
+    RGB(212, 208, 200),  // 10 active border
+    RGB(212, 208, 200),  // 11 inactive border
+    RGB(128, 128, 128),  // 12 application workspace
+    RGB(49, 106, 197),   // 13 highlight
+    RGB(255, 255, 255),  // 14 highlighted text
+    RGB(236, 233, 216),  // 15 button face
+    RGB(172, 168, 153),  // 16 button shadow
+    RGB(172, 168, 153),  // 17 grey text
+    RGB(0, 0, 0),        // 18 button text
+    RGB(216, 228, 248),  // 19 inactive caption text
+    RGB(255, 255, 255),  // 20 button highlight
+    RGB(113, 111, 100),  // 21 3-D dark shadow
+    RGB(241, 239, 226),  // 22 3-D light
+    RGB(0, 0, 0),        // 23 tooltip text
+    RGB(255, 255, 225),  // 24 tooltip background
+};
+
+QRgb ToPixel(COLORREF color) {
+  const COLORREF c = ResolveColor(color);
+  return qRgb(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+              static_cast<int>((c >> 16) & 0xFF));
+}
+
+COLORREF FromPixel(QRgb pixel) {
+  return RGB(qRed(pixel), qGreen(pixel), qBlue(pixel));
+}
+
+bool Inside(const QImage& image, int x, int y) {
+  return x >= 0 && y >= 0 && x < image.width() && y < image.height();
+}
+
+void Plot(QImage& image, int x, int y, QRgb colour) {
+  if (Inside(image, x, y)) reinterpret_cast<QRgb*>(image.scanLine(y))[x] = colour;
+}
+
+QFont ToolkitFont(const FontDesc& desc) {
+  QFont font(QString::fromStdString(internal::InstalledFamilyFor(desc.Name)));
+  font.setPixelSize(internal::PixelSizeFor(desc.Size));
+  font.setBold(desc.Bold);
+  font.setItalic(desc.Italic);
+  font.setUnderline(desc.Underline);
+  font.setStrikeOut(desc.Strikethrough);
+  return font;
+}
+
+QImage NewImage(int width, int height, QRgb fill) {
+  QImage image(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
+  image.fill(fill);
+  return image;
+}
+
+}  // namespace
+
+COLORREF ResolveColor(COLORREF color) {
+  if ((color & 0xFF000000) == 0x80000000) {
+    const COLORREF index = color & 0x00FFFFFF;
+    return index < kSystemColours.size() ? kSystemColours[index] : RGB(0, 0, 0);
+  }
+  return color & 0x00FFFFFF;
+}
+
+HDC CreateMemoryDC(int width, int height) {
+  if (width < 0 || height < 0) return 0;
+  Gdi& gdi = State();
+  Surface surface;
+  surface.image = NewImage(width, height, 0xFFFFFFFF);
+  surface.pen = gdi.blackPen;
+  surface.brush = gdi.whiteBrush;
+  const HDC hdc = gdi.nextSurface++;
+  gdi.surfaces.emplace(hdc, std::move(surface));
+  return hdc;
+}
+
+bool DeleteDC(HDC hdc) {
+  return State().surfaces.erase(hdc) > 0;
+}
+
+HPEN CreatePen(int style, int width, COLORREF color) {
+  if (style != PS_SOLID) return 0;
+  return State().Add({ObjectKind::Pen, ToPixel(color), std::max(width, 1), {}, false});
+}
+
+HBRUSH CreateSolidBrush(COLORREF color) {
+  return State().Add({ObjectKind::Brush, ToPixel(color), 1, {}, false});
+}
+
+HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
+  Surface* surface = FindSurface(hdc);
+  const GdiObject* selected = FindObject(object);
+  if (surface == nullptr || selected == nullptr) return 0;
+  switch (selected->kind) {
+    case ObjectKind::Pen:
+      return std::exchange(surface->pen, object);
+    case ObjectKind::Brush:
+      return std::exchange(surface->brush, object);
+    case ObjectKind::Region:
+      break;
+  }
+  return 0;
+}
+
+bool DeleteObject(HGDIOBJ object) {
+  const GdiObject* found = FindObject(object);
+  if (found == nullptr) return false;
+  // Stock objects outlive every surface; deleting one is harmless and does nothing. A surface
+  // that still has a deleted pen selected draws with the stock pen.
+  if (!found->stock) State().objects.erase(object);
+  return true;
+}
+
+bool MoveToEx(HDC hdc, int x, int y, POINT* previous) {
+  Surface* surface = FindSurface(hdc);
+  if (surface == nullptr) return false;
+  if (previous != nullptr) *previous = {surface->position.x(), surface->position.y()};
+  surface->position = QPoint(x, y);
+  return true;
+}
+
+bool LineTo(HDC hdc, int x, int y) {
+  Surface* surface = FindSurface(hdc);
+  if (surface == nullptr) return false;
+  const GdiObject* pen = FindObject(surface->pen);
+  if (pen == nullptr) pen = FindObject(State().blackPen);
+  const int x0 = surface->position.x();
+  const int y0 = surface->position.y();
+  const int dx = std::abs(x - x0);
+  const int dy = std::abs(y - y0);
+  const int sx = x0 < x ? 1 : -1;
+  const int sy = y0 < y ? 1 : -1;
+  // A wide pen stamps a square around each point of the one-pixel line.
+  const int lo = -(pen->width - 1) / 2;
+  const int hi = lo + pen->width;
+  // Bresenham over the longer axis; the last point, the end pixel, is left out.
+  int px = x0;
+  int py = y0;
+  int error = dx - dy;
+  const int steps = std::max(dx, dy);
+  for (int i = 0; i < steps; ++i) {
+    for (int oy = lo; oy < hi; ++oy) {
+      for (int ox = lo; ox < hi; ++ox) Plot(surface->image, px + ox, py + oy, pen->colour);
+    }
+    const int twice = 2 * error;
+    if (twice > -dy) {
+      error -= dy;
+      px += sx;
+    }
+    if (twice < dx) {
+      error += dx;
+      py += sy;
+    }
+  }
+  surface->position = QPoint(x, y);
+  return true;
+}
+
+bool SetRect(RECT* rect, int left, int top, int right, int bottom) {
+  if (rect == nullptr) return false;
+  *rect = {left, top, right, bottom};
+  return true;
+}
+
+bool FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
+  Surface* surface = FindSurface(hdc);
+  const GdiObject* fill = FindObject(brush);
+  if (surface == nullptr || rect == nullptr || fill == nullptr || fill->kind != ObjectKind::Brush) {
+    return false;
+  }
+  QImage& image = surface->image;
+  const int left = std::max(rect->left, 0);
+  const int top = std::max(rect->top, 0);
+  const int right = std::min(rect->right, image.width());
+  const int bottom = std::min(rect->bottom, image.height());
+  for (int y = top; y < bottom; ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    std::fill(row + left, row + std::max(right, left), fill->colour);
+  }
+  return true;
+}
+
+COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
+  Surface* surface = FindSurface(hdc);
+  if (surface == nullptr || !Inside(surface->image, x, y)) return CLR_INVALID;
+  const QRgb pixel = ToPixel(color);
+  Plot(surface->image, x, y, pixel);
+  return FromPixel(pixel);
+}
+
+COLORREF GetPixel(HDC hdc, int x, int y) {
+  const Surface* surface = FindSurface(hdc);
+  if (surface == nullptr || !Inside(surface->image, x, y)) return CLR_INVALID;
+  return FromPixel(surface->image.pixel(x, y));
+}
+
+COLORREF SetTextColor(HDC hdc, COLORREF color) {
+  Surface* surface = FindSurface(hdc);
+  if (surface == nullptr) return CLR_INVALID;
+  return FromPixel(std::exchange(surface->textColour, ToPixel(color)));
+}
+
+int DrawTextA(HDC hdc, std::string_view text, RECT* rect, std::uint32_t format) {
+  Surface* surface = FindSurface(hdc);
+  // Glyphs need the toolkit's font machinery, which lives in the application object.
+  if (surface == nullptr || rect == nullptr || QGuiApplication::instance() == nullptr ||
+      surface->image.isNull()) {
+    return 0;
+  }
+  int flags = 0;
+  if ((format & DT_CENTER) != 0) {
+    flags |= Qt::AlignHCenter;
+  } else if ((format & DT_RIGHT) != 0) {
+    flags |= Qt::AlignRight;
+  } else {
+    flags |= Qt::AlignLeft;
+  }
+  const bool singleLine = (format & DT_SINGLELINE) != 0;
+  // As on the desktop, vertical centring applies to a single line only.
+  flags |= singleLine && (format & DT_VCENTER) != 0 ? Qt::AlignVCenter : Qt::AlignTop;
+  if (singleLine) flags |= Qt::TextSingleLine;
+  if ((format & DT_NOPREFIX) == 0) flags |= Qt::TextShowMnemonic;
+
+  QString content = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  if (!singleLine) content.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  const QRect box(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1));
+  QPainter painter(&surface->image);
+  painter.setFont(ToolkitFont(surface->font));
+  painter.setPen(QColor::fromRgb(surface->textColour));
+  painter.setClipRect(box);
+  QRect used;
+  painter.drawText(box, flags, content, &used);
+  return used.height() > 0 ? used.height() : QFontMetrics(painter.font()).height();
+}
+
+bool DrawFocusRect(HDC hdc, const RECT* rect) {
+  Surface* surface = FindSurface(hdc);
+  if (surface == nullptr || rect == nullptr) return false;
+  if (rect->right <= rect->left || rect->bottom <= rect->top) return true;
+  // The outline's pixels as a set, so that a corner shared by two edges is inverted once, and
+  // every other one of them along the edges from the top-left corner on.
+  std::set<std::pair<int, int>> outline;
+  for (int x = rect->left; x < rect->right; ++x) {
+    outline.emplace(x, rect->top);
+    outline.emplace(x, rect->bottom - 1);
+  }
+  for (int y = rect->top; y < rect->bottom; ++y) {
+    outline.emplace(rect->left, y);
+    outline.emplace(rect->right - 1, y);
+  }
+  QImage& image = surface->image;
+  for (const auto& [x, y] : outline) {
+    if (((x - rect->left) + (y - rect->top)) % 2 != 0 || !Inside(image, x, y)) continue;
+    QRgb& pixel = reinterpret_cast<QRgb*>(image.scanLine(y))[x];
+    pixel ^= 0x00FFFFFF;
+  }
+  return true;
+}
+
+HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipseWidth,
+                        int ellipseHeight) {
+  // The region covers the pixels left .. right-2 and top .. bottom-2.
+  const int width = std::max(right - 1 - left, 0);
+  const int height = std::max(bottom - 1 - top, 0);
+  const int rx = std::clamp(ellipseWidth / 2, 0, width / 2);
+  const int ry = std::clamp(ellipseHeight / 2, 0, height / 2);
+  QRegion region;
+  for (int row = 0; row < height; ++row) {
+    // Rows within ry of the top or bottom lose, at both ends, the pixels whose centres lie
+    // outside the corner ellipse of radii (rx, ry) centred ry rows and rx columns inside.
+    const int fromEdge = std::min(row, height - 1 - row);
+    int inset = 0;
+    if (rx > 0 && ry > 0 && fromEdge < ry) {
+      const double dy = static_cast<double>(fromEdge - ry) / ry;
+      while (inset < rx) {
+        const double dx = static_cast<double>(inset - rx) / rx;
+        if (dx * dx + dy * dy <= 1.0) break;
+        ++inset;
+      }
+    }
+    if (width - 2 * inset > 0) {
+      region += QRect(left + inset, top + row, width - 2 * inset, 1);
+    }
+  }
+  return State().Add({ObjectKind::Region, 0, 1, region, false});
+}
+
+bool PtInRegion(HRGN region, int x, int y) {
+  const GdiObject* found = FindObject(region);
+  return found != nullptr && found->kind == ObjectKind::Region &&
+         found->region.contains(QPoint(x, y));
+}
+
+int SetWindowRgn(HWND hWnd, HRGN region, bool redraw) {
+  if (!IsWindow(hWnd)) return 0;
+  internal::WindowHost* host = internal::HostOf(hWnd);
+  if (region == 0) {
+    internal::StoreWindowShape(hWnd, std::nullopt);
+    if (host != nullptr) host->ApplyShape(nullptr, redraw);
+    return 1;
+  }
+  const GdiObject* found = FindObject(region);
+  if (found == nullptr || found->kind != ObjectKind::Region) return 0;
+  std::vector<RECT> rects;
+  for (const QRect& r : found->region) {
+    rects.push_back({r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+  }
+  // The window owns the region from here on; its handle is used up.
+  State().objects.erase(region);
+  internal::StoreWindowShape(hWnd, rects);
+  if (host != nullptr) host->ApplyShape(&rects, redraw);
+  return 1;
+}
+
+namespace internal {
+
+bool ResizeSurface(HDC hdc, int width, int height, COLORREF fill) {
+  Surface* surface = FindSurface(hdc);
+  if (surface == nullptr || width < 0 || height < 0) return false;
+  surface->image = NewImage(width, height, ToPixel(fill));
+  return true;
+}
+
+bool ClearSurface(HDC hdc, COLORREF fill) {
+  Surface* surface = FindSurface(hdc);
+  if (surface == nullptr) return false;
+  surface->image.fill(ToPixel(fill));
+  return true;
+}
+
+bool SetSurfaceFont(HDC hdc, const FontDesc& font) {
+  Surface* surface = FindSurface(hdc);
+  if (surface == nullptr) return false;
+  surface->font = font;
+  return true;
+}
+
+SurfaceView ViewSurface(HDC hdc) {
+  const Surface* surface = FindSurface(hdc);
+  if (surface == nullptr || surface->image.isNull()) return {};
+  const QImage& image = surface->image;
+  return {reinterpret_cast<const std::uint32_t*>(image.constBits()), image.width(), image.height(),
+          static_cast<int>(image.bytesPerLine() / 4)};
+}
+
+}  // namespace internal
+}  // namespace platform

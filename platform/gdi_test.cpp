@@ -1,0 +1,463 @@
+// Drawing calls checked pixel by pixel against colours and coordinates worked out by hand.
+#include "platform/gdi.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/internal.h"
+
+namespace platform {
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBorder = 0x00743C00;  // (0, 60, 116)
+
+using Pixels = std::set<std::pair<int, int>>;
+
+class SurfaceTest : public testing::Test {
+ protected:
+  void Open(int width, int height) {
+    width_ = width;
+    height_ = height;
+    hdc_ = CreateMemoryDC(width, height);
+    ASSERT_NE(hdc_, 0u);
+  }
+  void TearDown() override {
+    if (hdc_ != 0) DeleteDC(hdc_);
+  }
+
+  void Line(int x1, int y1, int x2, int y2, COLORREF color) {
+    ScopedObject pen(CreatePen(PS_SOLID, 1, color));
+    ASSERT_NE(pen.get(), 0u);
+    const HGDIOBJ old = SelectObject(hdc_, pen.get());
+    ASSERT_NE(old, 0u);
+    ASSERT_TRUE(MoveToEx(hdc_, x1, y1, nullptr));
+    ASSERT_TRUE(LineTo(hdc_, x2, y2));
+    SelectObject(hdc_, old);
+  }
+
+  // Every pixel: `color` at the listed ones, white elsewhere.
+  void ExpectOnly(const Pixels& painted, COLORREF color) {
+    for (int y = 0; y < height_; ++y) {
+      for (int x = 0; x < width_; ++x) {
+        const COLORREF expected = painted.contains({x, y}) ? color : kWhite;
+        ASSERT_EQ(GetPixel(hdc_, x, y), expected) << "at (" << x << ", " << y << ")";
+      }
+    }
+  }
+
+  HDC hdc_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+};
+
+TEST_F(SurfaceTest, NewSurfaceIsWhiteAndReadsOutsideAreInvalid) {
+  Open(4, 3);
+  ExpectOnly({}, kWhite);
+  EXPECT_EQ(GetPixel(hdc_, 4, 0), CLR_INVALID);
+  EXPECT_EQ(GetPixel(hdc_, 0, 3), CLR_INVALID);
+  EXPECT_EQ(GetPixel(hdc_, -1, 0), CLR_INVALID);
+  EXPECT_EQ(GetPixel(0, 0, 0), CLR_INVALID);
+}
+
+TEST_F(SurfaceTest, LineLeavesOutItsEndPixel) {
+  struct Case {
+    const char* name;
+    int x1, y1, x2, y2;
+    Pixels expected;
+  };
+  const Case cases[] = {
+      {"horizontal, left to right", 2, 3, 7, 3, {{2, 3}, {3, 3}, {4, 3}, {5, 3}, {6, 3}}},
+      {"horizontal, right to left", 7, 3, 2, 3, {{7, 3}, {6, 3}, {5, 3}, {4, 3}, {3, 3}}},
+      {"vertical, downwards", 1, 0, 1, 4, {{1, 0}, {1, 1}, {1, 2}, {1, 3}}},
+      {"the border's top line of a 10-pixel button, (3,0) to (W-3,0)",
+       3,
+       0,
+       7,
+       0,
+       {{3, 0}, {4, 0}, {5, 0}, {6, 0}}},
+      {"diagonal", 0, 0, 4, 4, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
+      {"shallow slope", 0, 0, 4, 2, {{0, 0}, {1, 0}, {2, 1}, {3, 1}}},
+      {"zero length draws nothing", 5, 5, 5, 5, {}},
+      {"running off the surface is clipped", 8, 6, 12, 6, {{8, 6}, {9, 6}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(10, 8);
+    Line(c.x1, c.y1, c.x2, c.y2, kBorder);
+    ExpectOnly(c.expected, kBorder);
+    DeleteDC(hdc_);
+    hdc_ = 0;
+  }
+}
+
+TEST_F(SurfaceTest, LineEndBecomesTheCurrentPosition) {
+  Open(6, 4);
+  ScopedObject pen(CreatePen(PS_SOLID, 1, kRed));
+  const HGDIOBJ old = SelectObject(hdc_, pen.get());
+  POINT previous{-1, -1};
+  ASSERT_TRUE(MoveToEx(hdc_, 0, 1, &previous));
+  EXPECT_EQ(previous.x, 0);  // a new surface starts at the origin
+  EXPECT_EQ(previous.y, 0);
+  LineTo(hdc_, 3, 1);
+  LineTo(hdc_, 3, 3);  // continues at (3,1), the first line's end, which it now draws
+  ExpectOnly({{0, 1}, {1, 1}, {2, 1}, {3, 1}, {3, 2}}, kRed);
+  MoveToEx(hdc_, 5, 0, &previous);
+  EXPECT_EQ(previous.x, 3);
+  EXPECT_EQ(previous.y, 3);
+  SelectObject(hdc_, old);
+}
+
+TEST_F(SurfaceTest, PenSelectionReturnsThePreviousPenAndADeletedPenDrawsBlack) {
+  Open(4, 2);
+  const HPEN red = CreatePen(PS_SOLID, 1, kRed);
+  const HPEN blue = CreatePen(PS_SOLID, 1, RGB(0, 0, 255));
+  const HGDIOBJ stock = SelectObject(hdc_, red);
+  EXPECT_NE(stock, 0u);
+  EXPECT_EQ(SelectObject(hdc_, blue), red);
+  EXPECT_EQ(SelectObject(hdc_, stock), blue);
+  EXPECT_EQ(SelectObject(hdc_, 0), 0u);
+  EXPECT_EQ(SelectObject(0, red), 0u);
+  EXPECT_EQ(CreatePen(1, 1, kRed), 0u);  // only solid pens
+  EXPECT_TRUE(DeleteObject(blue));
+  EXPECT_FALSE(DeleteObject(blue));
+
+  SelectObject(hdc_, red);
+  EXPECT_TRUE(DeleteObject(red));
+  MoveToEx(hdc_, 0, 0, nullptr);
+  EXPECT_TRUE(LineTo(hdc_, 2, 0));
+  ExpectOnly({{0, 0}, {1, 0}}, RGB(0, 0, 0));
+}
+
+TEST_F(SurfaceTest, FillLeavesOutTheRightColumnAndBottomRow) {
+  struct Case {
+    const char* name;
+    RECT rect;
+    Pixels expected;
+  };
+  const Case cases[] = {
+      {"inside", {1, 2, 4, 4}, {{1, 2}, {2, 2}, {3, 2}, {1, 3}, {2, 3}, {3, 3}}},
+      {"one pixel", {0, 0, 1, 1}, {{0, 0}}},
+      {"empty", {2, 2, 2, 5}, {}},
+      {"inverted", {4, 4, 1, 1}, {}},
+      {"clipped at the edges", {-2, 3, 2, 9}, {{0, 3}, {1, 3}, {0, 4}, {1, 4}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(6, 5);
+    ScopedObject brush(CreateSolidBrush(0x00DEE3E7));
+    EXPECT_TRUE(FillRect(hdc_, &c.rect, brush.get()));
+    ExpectOnly(c.expected, 0x00DEE3E7);
+    DeleteDC(hdc_);
+    hdc_ = 0;
+  }
+}
+
+TEST_F(SurfaceTest, FillRefusesMissingBrushOrRectangle) {
+  Open(3, 3);
+  RECT rect;
+  ASSERT_TRUE(SetRect(&rect, 0, 0, 3, 3));
+  const HPEN pen = CreatePen(PS_SOLID, 1, kRed);
+  EXPECT_FALSE(FillRect(hdc_, &rect, pen));
+  EXPECT_FALSE(FillRect(hdc_, &rect, 0));
+  EXPECT_FALSE(FillRect(hdc_, nullptr, pen));
+  EXPECT_FALSE(SetRect(nullptr, 0, 0, 1, 1));
+  ExpectOnly({}, kWhite);
+  DeleteObject(pen);
+}
+
+TEST_F(SurfaceTest, SetPixelSetsOnePixel) {
+  Open(5, 5);
+  EXPECT_EQ(SetPixel(hdc_, 2, 3, 0x00AD967B), 0x00AD967Bu);
+  EXPECT_EQ(SetPixel(hdc_, 5, 0, kRed), CLR_INVALID);
+  EXPECT_EQ(SetPixel(hdc_, 0, -1, kRed), CLR_INVALID);
+  ExpectOnly({{2, 3}}, 0x00AD967B);
+}
+
+TEST_F(SurfaceTest, SystemColourReferencesResolveThroughTheTable) {
+  struct Case {
+    const char* name;
+    COLORREF color;
+    COLORREF expected;
+  };
+  const Case cases[] = {
+      {"5 window background", 0x80000005, RGB(255, 255, 255)},
+      {"8 window text", 0x80000008, RGB(0, 0, 0)},
+      {"15 button face", 0x8000000F, RGB(236, 233, 216)},
+      {"16 button shadow", 0x80000010, RGB(172, 168, 153)},
+      {"18 button text", 0x80000012, RGB(0, 0, 0)},
+      {"19 inactive caption text", 0x80000013, RGB(216, 228, 248)},
+      {"an ordinary colour stays", 0x00743C00, 0x00743C00},
+      {"a number past the table is black", 0x80000040, RGB(0, 0, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ResolveColor(c.color), c.expected);
+  }
+  Open(2, 1);
+  EXPECT_EQ(SetPixel(hdc_, 1, 0, 0x80000013), RGB(216, 228, 248));
+  EXPECT_EQ(GetPixel(hdc_, 1, 0), RGB(216, 228, 248));
+  EXPECT_EQ(RGB(216, 228, 248), 0x00F8E4D8u);
+}
+
+COLORREF Pattern(int x, int y) {
+  return RGB(10 * x, 7 * y, (x * y) & 0xFF);
+}
+
+TEST_F(SurfaceTest, FocusRectangleInvertsEveryOtherOutlinePixelAndTwiceRestores) {
+  // A day cell of 33 x 28 pixels with its focus rectangle on (3, 3, 30, 25).
+  Open(33, 28);
+  for (int y = 0; y < 28; ++y) {
+    for (int x = 0; x < 33; ++x) SetPixel(hdc_, x, y, Pattern(x, y));
+  }
+  const RECT rect{3, 3, 30, 25};
+  ASSERT_TRUE(DrawFocusRect(hdc_, &rect));
+  for (int y = 0; y < 28; ++y) {
+    for (int x = 0; x < 33; ++x) {
+      const bool onOutline =
+          (x >= 3 && x <= 29 && (y == 3 || y == 24)) || (y >= 3 && y <= 24 && (x == 3 || x == 29));
+      const bool dot = onOutline && (x - 3 + y - 3) % 2 == 0;
+      const COLORREF expected = dot ? Pattern(x, y) ^ 0x00FFFFFF : Pattern(x, y);
+      ASSERT_EQ(GetPixel(hdc_, x, y), expected) << "at (" << x << ", " << y << ")";
+    }
+  }
+  ASSERT_TRUE(DrawFocusRect(hdc_, &rect));
+  for (int y = 0; y < 28; ++y) {
+    for (int x = 0; x < 33; ++x) ASSERT_EQ(GetPixel(hdc_, x, y), Pattern(x, y));
+  }
+  EXPECT_FALSE(DrawFocusRect(0, &rect));
+  EXPECT_FALSE(DrawFocusRect(hdc_, nullptr));
+}
+
+TEST_F(SurfaceTest, FocusRectangleOfOneColumnInvertsEachPixelOnce) {
+  Open(3, 5);
+  const RECT rect{1, 0, 2, 5};
+  DrawFocusRect(hdc_, &rect);
+  ExpectOnly({{1, 0}, {1, 2}, {1, 4}}, RGB(0, 0, 0));
+}
+
+// The pixels of the 0 .. width-1 x 0 .. height-1 area that a region leaves out.
+Pixels LeftOut(HRGN region, int width, int height) {
+  Pixels out;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (!PtInRegion(region, x, y)) out.emplace(x, y);
+    }
+  }
+  return out;
+}
+
+TEST(Regions, ButtonShapeLeavesOutExactlyTheFourCornerPixels) {
+  struct Case {
+    const char* name;
+    int width;
+    int height;
+  };
+  const Case cases[] = {
+      {"day cell", 33, 28}, {"navigation button", 65, 25}, {"small", 7, 5}, {"tiny", 3, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int w = c.width;
+    const int h = c.height;
+    ScopedObject region(CreateRoundRectRgn(0, 0, w + 1, h + 1, 3, 3));
+    ASSERT_NE(region.get(), 0u);
+    EXPECT_EQ(LeftOut(region.get(), w, h),
+              (Pixels{{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}}));
+    for (int x = 0; x <= w; ++x) EXPECT_FALSE(PtInRegion(region.get(), x, h));
+    for (int y = 0; y <= h; ++y) EXPECT_FALSE(PtInRegion(region.get(), w, y));
+  }
+}
+
+TEST(Regions, LargerCornersLeaveOutTheCornersOfTheirEllipse) {
+  // Corner ellipses of radius 2 centred at (2, 2) from each corner: of the pixels with both
+  // distances below 2, (0,0), (1,0) and (0,1) have their centres outside, (1,1) inside.
+  ScopedObject region(CreateRoundRectRgn(0, 0, 11, 9, 5, 5));
+  EXPECT_EQ(LeftOut(region.get(), 10, 8), (Pixels{{0, 0},
+                                                  {1, 0},
+                                                  {0, 1},
+                                                  {9, 0},
+                                                  {8, 0},
+                                                  {9, 1},
+                                                  {0, 7},
+                                                  {1, 7},
+                                                  {0, 6},
+                                                  {9, 7},
+                                                  {8, 7},
+                                                  {9, 6}}));
+  ScopedObject square(CreateRoundRectRgn(2, 1, 6, 4, 0, 0));
+  Pixels expectedOut;
+  for (int y = 0; y < 5; ++y) {
+    for (int x = 0; x < 7; ++x) {
+      if (!(x >= 2 && x <= 4 && y >= 1 && y <= 2)) expectedOut.emplace(x, y);
+    }
+  }
+  EXPECT_EQ(LeftOut(square.get(), 7, 5), expectedOut);
+  EXPECT_FALSE(PtInRegion(0, 0, 0));
+}
+
+TEST(Regions, WindowTakesOverTheRegionAndItsShape) {
+  const HWND hWnd = CreateMessageWindow();
+  EXPECT_TRUE(WindowShapeContains(hWnd, 0, 0));
+  const HRGN region = CreateRoundRectRgn(0, 0, 34, 29, 3, 3);
+  EXPECT_NE(SetWindowRgn(hWnd, region, true), 0);
+  EXPECT_FALSE(WindowShapeContains(hWnd, 0, 0));
+  EXPECT_FALSE(WindowShapeContains(hWnd, 32, 27));
+  EXPECT_TRUE(WindowShapeContains(hWnd, 1, 0));
+  EXPECT_TRUE(WindowShapeContains(hWnd, 16, 14));
+  EXPECT_FALSE(WindowShapeContains(hWnd, 33, 14));
+  EXPECT_FALSE(DeleteObject(region));  // it belongs to the window now
+  EXPECT_EQ(SetWindowRgn(hWnd, region, true), 0);
+  EXPECT_NE(SetWindowRgn(hWnd, 0, false), 0);
+  EXPECT_TRUE(WindowShapeContains(hWnd, 0, 0));
+  DestroyWindow(hWnd);
+  EXPECT_FALSE(WindowShapeContains(hWnd, 5, 5));
+  const HRGN another = CreateRoundRectRgn(0, 0, 4, 4, 3, 3);
+  EXPECT_EQ(SetWindowRgn(hWnd, another, true), 0);
+  EXPECT_TRUE(DeleteObject(another));  // a refused region stays the caller's
+}
+
+// Text: the expectations are properties of the image (where pixels changed and where not),
+// since exact glyph shapes are the font's.
+class TextTest : public SurfaceTest {
+ protected:
+  static constexpr COLORREF kGround = RGB(0, 128, 0);
+
+  void OpenFilled(int width, int height) {
+    Open(width, height);
+    ASSERT_TRUE(internal::ClearSurface(hdc_, kGround));
+    ASSERT_TRUE(internal::SetSurfaceFont(hdc_, FontDesc{"Verdana", 12, true}));
+  }
+
+  struct Ink {
+    int count = 0;
+    int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;  // inclusive bounds
+  };
+  Ink InkOf() const {
+    Ink ink;
+    for (int y = 0; y < height_; ++y) {
+      for (int x = 0; x < width_; ++x) {
+        if (GetPixel(hdc_, x, y) == kGround) continue;
+        ++ink.count;
+        ink.left = std::min(ink.left, x);
+        ink.right = std::max(ink.right, x);
+        ink.top = std::min(ink.top, y);
+        ink.bottom = std::max(ink.bottom, y);
+      }
+    }
+    return ink;
+  }
+  std::vector<COLORREF> Image() const {
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < height_; ++y) {
+      for (int x = 0; x < width_; ++x) pixels.push_back(GetPixel(hdc_, x, y));
+    }
+    return pixels;
+  }
+  std::vector<COLORREF> Draw(std::string_view text, RECT rect, std::uint32_t format) {
+    internal::ClearSurface(hdc_, kGround);
+    EXPECT_GT(DrawTextA(hdc_, text, &rect, format), 0);
+    return Image();
+  }
+};
+
+TEST_F(TextTest, TextDrawsGlyphsOnlyInItsColourAndIsClippedToTheRectangle) {
+  OpenFilled(60, 30);
+  EXPECT_EQ(SetTextColor(hdc_, kRed), RGB(0, 0, 0));
+  EXPECT_EQ(SetTextColor(hdc_, kRed), kRed);
+  RECT rect{10, 5, 40, 25};
+  EXPECT_GT(DrawTextA(hdc_, "WWWWWWWWWW", &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE), 0);
+  const Ink ink = InkOf();
+  ASSERT_GT(ink.count, 0);
+  // Ten wide letters do not fit into 30 pixels: they reach both sides and stop there.
+  EXPECT_EQ(ink.left, 10);
+  EXPECT_EQ(ink.right, 39);
+  EXPECT_GE(ink.top, 5);
+  EXPECT_LE(ink.bottom, 24);
+  // No background box: the rows above and below the glyphs keep the ground.
+  EXPECT_GT(ink.top, 5);
+  EXPECT_LT(ink.bottom, 24);
+  bool sawTextColour = false;
+  for (int y = ink.top; y <= ink.bottom; ++y) {
+    for (int x = ink.left; x <= ink.right; ++x) {
+      const COLORREF c = GetPixel(hdc_, x, y);
+      if (c == kRed) sawTextColour = true;
+      // Smoothed edges mix the text colour into the ground, never anything else.
+      EXPECT_EQ(c & 0xFF0000, 0u);
+    }
+  }
+  EXPECT_TRUE(sawTextColour);
+}
+
+TEST_F(TextTest, AlignmentPlacesTheTextInTheRectangle) {
+  OpenFilled(100, 20);
+  const RECT rect{0, 0, 100, 20};
+  Draw("I", rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  const Ink centred = InkOf();
+  ASSERT_GT(centred.count, 0);
+  EXPECT_LE(std::abs((centred.left + centred.right) - 99), 3);
+  EXPECT_LE(std::abs((centred.top + centred.bottom) - 19), 5);
+  Draw("I", rect, DT_LEFT | DT_SINGLELINE);
+  const Ink left = InkOf();
+  EXPECT_LT(left.right, 10);
+  EXPECT_LT(left.top, centred.top);
+  Draw("I", rect, DT_RIGHT | DT_SINGLELINE);
+  EXPECT_GT(InkOf().left, 90);
+}
+
+TEST_F(TextTest, AmpersandUnderlinesTheNextCharacterAndTwoDrawOne) {
+  OpenFilled(80, 24);
+  const RECT rect{0, 0, 80, 24};
+  const std::uint32_t centred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+  EXPECT_EQ(Draw("a&&b", rect, centred), Draw("a&b", rect, centred | DT_NOPREFIX));
+  EXPECT_NE(Draw("a&b", rect, centred | DT_NOPREFIX), Draw("ab", rect, centred | DT_NOPREFIX));
+
+  const std::vector<COLORREF> plain = Draw("OK", rect, centred | DT_NOPREFIX);
+  const Ink plainInk = InkOf();
+  const std::vector<COLORREF> marked = Draw("&OK", rect, centred);
+  ASSERT_NE(plain, marked);
+  // What the marker adds is an underline below the letters, under the first one only.
+  for (int y = 0; y < height_; ++y) {
+    for (int x = 0; x < width_; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y * width_ + x);
+      if (plain[i] == marked[i]) continue;
+      EXPECT_GT(y, plainInk.bottom - 1) << "at (" << x << ", " << y << ")";
+      EXPECT_LT(x, (plainInk.left + plainInk.right) / 2 + 1) << "at (" << x << ", " << y << ")";
+    }
+  }
+}
+
+TEST_F(TextTest, EightBitTextIsUtf8) {
+  OpenFilled(60, 24);
+  const RECT rect{0, 0, 60, 24};
+  // One character of two bytes draws one glyph: narrower than two glyphs of its bytes would be.
+  Draw("\xC3\xA4", rect, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+  const Ink umlaut = InkOf();
+  Draw("a", rect, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+  const Ink a = InkOf();
+  ASSERT_GT(umlaut.count, a.count);
+  EXPECT_LE(umlaut.right - umlaut.left, a.right - a.left + 1);
+  EXPECT_LT(umlaut.top, a.top);
+}
+
+TEST_F(TextTest, LargerFontDrawsTallerText) {
+  OpenFilled(80, 40);
+  const RECT rect{0, 0, 80, 40};
+  ASSERT_TRUE(internal::SetSurfaceFont(hdc_, FontDesc{"Verdana", 8.25}));
+  Draw("H", rect, DT_LEFT | DT_SINGLELINE);
+  const Ink small = InkOf();
+  ASSERT_TRUE(internal::SetSurfaceFont(hdc_, FontDesc{"Verdana", 18}));
+  Draw("H", rect, DT_LEFT | DT_SINGLELINE);
+  const Ink large = InkOf();
+  EXPECT_GT(large.bottom - large.top, small.bottom - small.top + 5);
+  RECT none{0, 0, 10, 10};
+  EXPECT_EQ(DrawTextA(0, "x", &none, 0), 0);
+  EXPECT_EQ(DrawTextA(hdc_, "x", nullptr, 0), 0);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,63 @@
+// Internal to platform/: how its source files share window records, pixel surfaces and font
+// choices. Plain C++ like the public headers, so the toolkit stays inside the .cpp files; nothing
+// outside platform/ includes this file.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/font.h"
+#include "platform/gdi.h"
+#include "platform/win32.h"
+
+namespace platform::internal {
+
+// The toolkit side of a window (a widget), as the window services need it.
+class WindowHost {
+ public:
+  virtual bool ClientToScreen(POINT* point) const = 0;
+  // Null: the whole client area again.
+  virtual void ApplyShape(const std::vector<RECT>* rects, bool redraw) = 0;
+  virtual void ShowCursorShape(HCURSOR cursor) = 0;
+
+ protected:
+  ~WindowHost() = default;
+};
+
+// Issues a handle for a window whose innermost procedure is `innermost`; `host` may be null (a
+// window without a picture) and must outlive the registration.
+HWND RegisterWindow(WNDPROC innermost, WindowHost* host);
+void UnregisterWindow(HWND hWnd);
+WindowHost* HostOf(HWND hWnd);
+
+// A TrackMouseEvent request is answered once: true when one was pending (it is then used up).
+bool TakeLeaveRequest(HWND hWnd);
+
+// The window shape as rectangles of client pixels; none while the window has no shape.
+void StoreWindowShape(HWND hWnd, std::optional<std::vector<RECT>> rects);
+
+// The window that saw the latest pointer movement; SetCursor shows its cursor there.
+void NotePointerWindow(HWND hWnd);
+HWND PointerWindow();  // 0 when none is known (any more)
+
+// A surface's pixels, rows top down, each pixel 0xFFRRGGBB.
+struct SurfaceView {
+  const std::uint32_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  int stride = 0;  // pixels per row
+};
+bool ResizeSurface(HDC hdc, int width, int height, COLORREF fill);
+bool ClearSurface(HDC hdc, COLORREF fill);
+bool SetSurfaceFont(HDC hdc, const FontDesc& font);
+SurfaceView ViewSurface(HDC hdc);
+
+// What the toolkit is asked for when a FontDesc is drawn: an installed family in place of a
+// missing one, and a pixel size from points at 96 dots per inch.
+std::string InstalledFamilyFor(std::string_view family);
+int PixelSizeFor(double points);
+
+}  // namespace platform::internal
