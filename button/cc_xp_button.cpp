@@ -1,0 +1,545 @@
+#include "button/cc_xp_button.h"
+
+#include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/application.h"
+#include "platform/form.h"
+
+namespace button {
+namespace {
+
+using platform::COLORREF;
+
+constexpr std::int16_t LeftButton = 1;
+
+// The characters of an 8-bit (UTF-8) text: a multi-byte character counts as one, a byte that
+// starts no valid sequence counts as one by itself.
+std::vector<std::string_view> Characters(std::string_view text) {
+  std::vector<std::string_view> characters;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = lead < 0x80           ? 1
+                         : (lead >> 5) == 0x6  ? 2
+                         : (lead >> 4) == 0xE  ? 3
+                         : (lead >> 3) == 0x1E ? 4
+                                               : 1;
+    if (i + length > text.size()) length = 1;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+        length = 1;
+        break;
+      }
+    }
+    characters.push_back(text.substr(i, length));
+    i += length;
+  }
+  return characters;
+}
+
+}  // namespace
+
+void ccXPButton::zSubclass_Proc(bool /*bBefore*/, bool& /*bHandled*/, std::int32_t& /*lReturn*/,
+                                std::int32_t& /*lng_hWnd*/, std::int32_t& uMsg,
+                                std::int32_t& wParam, std::int32_t& /*lParam*/) {
+  // Told apart by the message alone: only the own window registers WM_MOUSELEAVE, only the
+  // parent form the activation message.
+  switch (static_cast<platform::UINT>(uMsg)) {
+    case platform::WM_MOUSELEAVE:
+      MouseLeft();
+      break;
+    case platform::WM_ACTIVATE:
+    case platform::WM_NCACTIVATE:
+      if (wParam != 0) {
+        ParentActivated();
+      } else {
+        ParentDeactivated();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void ccXPButton::SnapMouseTo() {
+  if (!HasBase()) return;
+  platform::POINT point{0, 0};
+  platform::ClientToScreen(hWnd_, &point);
+  const int x = static_cast<int>(std::nearbyint(point.x + Base().ScaleWidth() / 2.0));
+  const int y = static_cast<int>(std::nearbyint(point.y + Base().ScaleHeight() / 2.0));
+  platform::SetCursorPos(x, y);
+}
+
+platform::HWND ccXPButton::hWnd() const {
+  return hWnd_;
+}
+
+const std::string& ccXPButton::Caption() const {
+  return Caption_;
+}
+
+platform::Status ccXPButton::SetCaption(std::string_view caption) {
+  if (auto status = RequireBase(); !status) return status;
+  Caption_ = caption;
+  Base().SetAccessKeys(GetAccessKey());
+  DrawButton(CurState_);
+  Base().PropertyChanged("Caption");
+  return {};
+}
+
+bool ccXPButton::Enabled() const {
+  return Enabled_;
+}
+
+platform::Status ccXPButton::SetEnabled(bool enabled) {
+  if (auto status = RequireBase(); !status) return status;
+  Enabled_ = enabled;
+  Base().SetEnabled(enabled);
+  // One of the two places where suppressed drawing is released.
+  NoRedraw = false;
+  if (MouseOver && Enabled_) {
+    DrawButton(StateHot);
+  } else if (IsDefault && enabled) {
+    DrawButton(StateFocused);
+  } else {
+    ShowState(enabled ? StateNormal : StateDisabled);
+  }
+  Base().PropertyChanged("Enabled");
+  return {};
+}
+
+platform::FontRef ccXPButton::Font() const {
+  return pFONT;
+}
+
+platform::Status ccXPButton::SetFont(platform::FontRef font) {
+  if (auto status = RequireBase(); !status) return status;
+  if (!font) return std::unexpected(platform::Error::InvalidArgument);
+  StopListeningToFont();
+  pFONT = std::move(font);
+  ListenToFont();
+  pFONT_FontChanged({});
+  return {};
+}
+
+// Runs for every change of the font object, whoever holds the reference that changed it.
+void ccXPButton::pFONT_FontChanged(std::string_view /*PropertyName*/) {
+  if (!HasBase()) return;
+  Base().SetFont(pFONT);
+  DrawButton(CurState_);
+  Base().PropertyChanged("Font");
+}
+
+COLORREF ccXPButton::ForeColor() const {
+  return ForeColor_;
+}
+
+platform::Status ccXPButton::SetForeColor(COLORREF color) {
+  if (auto status = RequireBase(); !status) return status;
+  ForeColor_ = color;
+  Base().SetForeColor(color);
+  DrawButton(CurState_);
+  Base().PropertyChanged("ForeColor");
+  return {};
+}
+
+bool ccXPButton::FocusRect() const {
+  return FocusRect_;
+}
+
+platform::Status ccXPButton::SetFocusRect(bool focusRect) {
+  if (auto status = RequireBase(); !status) return status;
+  FocusRect_ = focusRect;
+  if (HasFocus) DrawButton(CurState_);
+  Base().PropertyChanged("FocusRect");
+  return {};
+}
+
+ButtonState ccXPButton::CurState() const {
+  return CurState_;
+}
+
+ccXPButton::~ccXPButton() {
+  StopListeningToFont();
+}
+
+void ccXPButton::InitColors() {
+  BorderColors = {0x00BAC7C9, 0x00743C00, 0x00743C00, 0x00743C00, 0x00743C00};
+  // The states 0 and 4 draw a flat face: their top and bottom lines are never read.
+  TopLine1Colors = {0, 0x00FFFFFF, 0x00FFE7CE, 0x00CEF3FF, 0};
+  TopLine2Colors = {0, 0x00FEFEFE, 0x00F7D7BD, 0x008CDBFF, 0};
+  BottomLine1Colors = {0, 0x00D6DFE2, 0x00E7AE8C, 0x0031B2FF, 0};
+  BottomLine2Colors = {0, 0x00C5D0D6, 0x00EF826B, 0x000096E6, 0};
+  CornerMidColors = {0x008CB1C4, 0x00845521, 0x00845521, 0x00845521, 0x00845521};
+  CornerOuterColors = {0x00BDC7CE, 0x00AD967B, 0x00AD967B, 0x00AD967B, 0x00AD967B};
+  CornerInnerColors = {0x008CB1C4, 0x00A57D52, 0x00A57D52, 0x00A57D52, 0x00A57D52};
+  SideTopColors = {0x00FBFCFC, 0x00F7D3BD, 0x009CDFE1};
+  SideBottomColors = {0x00E6EBEC, 0x00E7AE8C, 0x0030B6FF};
+}
+
+void ccXPButton::ShowState(ButtonState state) {
+  if (CurState_ != state) DrawButton(state);
+}
+
+bool ccXPButton::RaiseClick() {
+  const std::weak_ptr<const int> alive = lifetime_;
+  if (auto handler = Click) handler();
+  return !alive.expired();
+}
+
+bool ccXPButton::RaiseFormActivate(std::int32_t State) {
+  const std::weak_ptr<const int> alive = lifetime_;
+  if (auto handler = FormActivate) handler(State);
+  return !alive.expired();
+}
+
+void ccXPButton::TrackMouseLeave(platform::HWND window) {
+  static_assert(sizeof(platform::TRACKMOUSEEVENT) == 16);
+  platform::TRACKMOUSEEVENT request;
+  request.cbSize = 16;
+  request.dwFlags = platform::TME_LEAVE;
+  request.hwndTrack = window;
+  request.dwHoverTime = 0;
+  platform::TrackMouseEvent(&request);
+}
+
+std::string ccXPButton::GetAccessKey() const {
+  // Positions count characters from 1, as the loop's condition P + 1 < L is meant over them.
+  const std::vector<std::string_view> caption = Characters(Caption_);
+  const std::size_t L = caption.size();
+  if (L == 0) return {};
+  std::size_t P = 1;
+  while (P + 1 < L) {
+    std::size_t marker = 0;
+    for (std::size_t q = P; q <= L; ++q) {
+      if (caption[q - 1] == "&") {
+        marker = q;
+        break;
+      }
+    }
+    if (marker == 0 || marker == L) return {};
+    std::string next(caption[marker]);
+    if (next.size() == 1 && next[0] >= 'A' && next[0] <= 'Z')
+      next[0] = static_cast<char>(next[0] - 'A' + 'a');
+    if (next != "&") return next;
+    P = marker + 2;
+  }
+  return {};
+}
+
+void ccXPButton::ListenToFont() {
+  if (pFONT) {
+    fontListener_ = pFONT->AddListener(
+        [this](std::string_view propertyName) { pFONT_FontChanged(propertyName); });
+  }
+}
+
+void ccXPButton::StopListeningToFont() {
+  if (pFONT && fontListener_ != 0) pFONT->RemoveListener(fontListener_);
+  fontListener_ = 0;
+}
+
+platform::Status ccXPButton::RequireBase() const {
+  if (!HasBase()) return std::unexpected(platform::Error::InvalidHandle);
+  return {};
+}
+
+void ccXPButton::UserControl_Initialize() {
+  NoRedraw = true;
+  InitColors();
+  if (!HasBase()) return;
+  pFONT = Base().Font();
+  ListenToFont();
+  hWnd_ = Base().hWnd();
+}
+
+void ccXPButton::UserControl_InitProperties() {
+  if (!HasBase()) return;
+  std::string S = "|";
+  for (const platform::Control* control : Base().Parent().Controls()) {
+    if (control == nullptr) continue;
+    if (const auto* other = dynamic_cast<const ccXPButton*>(control->Object())) {
+      S += other->Caption();
+      S += '|';
+    }
+  }
+  std::string caption;
+  if (!S.contains("|&OK|")) {
+    caption = "&OK";
+  } else if (!S.contains("|&Cancel|")) {
+    caption = "&Cancel";
+  } else if (!S.contains("|&Apply|")) {
+    caption = "&Apply";
+  } else {
+    caption = Base().ExtenderName();
+  }
+  if (!SetCaption(caption) || !SetForeColor(0) || !SetEnabled(true)) return;
+  SetFocusRect(true);
+}
+
+platform::Status ccXPButton::UserControl_ReadProperties(const platform::PropertyBag& bag) {
+  if (auto status = RequireBase(); !status) return status;
+  hWndParent = Base().Parent().hWnd();
+
+  const auto caption = bag.ReadText("Caption", "&OK");
+  if (!caption) return std::unexpected(caption.error());
+  if (auto status = SetCaption(*caption); !status) return status;
+
+  const auto foreColor = bag.ReadLong("ForeColor", 0);
+  if (!foreColor) return std::unexpected(foreColor.error());
+  if (auto status = SetForeColor(static_cast<COLORREF>(*foreColor)); !status) return status;
+
+  const auto font = bag.ReadFont("Font", pFONT);
+  if (!font) return std::unexpected(font.error());
+  if (!*font) return std::unexpected(platform::Error::TypeMismatch);
+  if (auto status = SetFont(*font); !status) return status;
+
+  const auto focusRect = bag.ReadBoolean("FocusRect", true);
+  if (!focusRect) return std::unexpected(focusRect.error());
+  if (auto status = SetFocusRect(*focusRect); !status) return status;
+
+  const auto enabled = bag.ReadBoolean("Enabled", true);
+  if (!enabled) return std::unexpected(enabled.error());
+  if (auto status = SetEnabled(*enabled); !status) return status;
+
+  // Only a running form is intercepted; a form in a design surface is left alone.
+  if (Base().AmbientUserMode()) {
+    SubclassData.HookWindow(hWnd_);
+    SubclassData.WatchMessage(hWnd_, platform::WM_MOUSELEAVE, HookAfter);
+    SubclassData.HookWindow(hWndParent);
+    SubclassData.WatchMessage(
+        hWndParent, Base().Parent().MDIChild() ? platform::WM_NCACTIVATE : platform::WM_ACTIVATE,
+        HookAfter);
+  }
+
+  NoRedraw = false;
+  DrawButton(CurState_);
+  return {};
+}
+
+platform::Status ccXPButton::UserControl_WriteProperties(platform::PropertyBag& bag) {
+  bag.WriteText("Caption", Caption_, "&OK");
+  bag.WriteBoolean("Enabled", Enabled_, true);
+  bag.WriteLong("ForeColor", static_cast<std::int32_t>(ForeColor_), 0);
+  if (!pFONT) return std::unexpected(platform::Error::InvalidArgument);
+  bag.WriteFont("Font", *pFONT);
+  bag.WriteBoolean("FocusRect", FocusRect_, true);
+  return {};
+}
+
+void ccXPButton::UserControl_Resize() {
+  if (!HasBase()) return;
+  // The assignments raise Resize again before they return; NoRedraw keeps those from drawing.
+  // A corrected button is redrawn here at once, unless drawing was already suppressed before
+  // (a button still being created stays undrawn until its settings are read).
+  const bool suppressed = NoRedraw;
+  bool corrected = false;
+  if (Base().Height() < 100) {
+    NoRedraw = true;
+    corrected = true;
+    Base().SetHeight(100);
+  }
+  if (Base().Width() < 100) {
+    NoRedraw = true;
+    corrected = true;
+    Base().SetWidth(100);
+  }
+  if (corrected) NoRedraw = suppressed;
+  if (!NoRedraw) DrawButton(CurState_);
+}
+
+void ccXPButton::UserControl_Terminate() {
+  StopListeningToFont();
+  pFONT.reset();
+  if (HasBase() && Base().AmbientUserMode()) {
+    SubclassData.UnhookWindow(hWnd_);
+    SubclassData.UnhookWindow(hWndParent);
+  }
+}
+
+void ccXPButton::UserControl_MouseDown(std::int16_t Button, std::int16_t /*Shift*/, float /*x*/,
+                                       float /*y*/) {
+  LastButton = Button;
+  if (Button == LeftButton) {
+    HasFocus = true;
+    Pressed = true;
+    MouseHeld = true;
+    ShowState(StatePressed);
+  }
+}
+
+void ccXPButton::UserControl_MouseUp(std::int16_t Button, std::int16_t /*Shift*/, float /*x*/,
+                                     float /*y*/) {
+  if (Button != LeftButton) return;
+  if (ParentActive && MouseOver) {
+    ShowState(StateHot);
+    // The flags are cleared after Click returns, so they end False whatever its handler did.
+    if (HasFocus && Pressed && !RaiseClick()) return;
+  } else if (ParentActive && HasFocus) {
+    DrawButton(StateFocused);
+  }
+  Pressed = false;
+  MouseHeld = false;
+}
+
+void ccXPButton::UserControl_MouseMove(std::int16_t Button, std::int16_t Shift, float x, float y) {
+  if (!HasBase()) return;
+  // The far edges count as inside.
+  if (x >= 0 && x <= static_cast<float>(Base().ScaleWidth()) && y >= 0 &&
+      y <= static_cast<float>(Base().ScaleHeight())) {
+    MouseOver = true;
+    TrackMouseLeave(hWnd_);
+  } else {
+    MouseOver = false;
+  }
+  if (!ParentActive || SpaceHeld) return;
+  if (MouseOver && Pressed) {
+    ShowState(StatePressed);
+  } else if (MouseOver) {
+    ShowState(StateHot);
+  } else if (HasFocus) {
+    ShowState(StateFocused);
+  } else {
+    ShowState(StateNormal);
+  }
+  if (auto handler = MouseMove) handler(Button, Shift, x, y);
+}
+
+void ccXPButton::UserControl_DblClick() {
+  if (LastButton != LeftButton) return;
+  DrawButton(StatePressed);
+  if (auto handler = DblClick) handler();
+}
+
+void ccXPButton::UserControl_KeyDown(std::int16_t KeyCode, std::int16_t /*Shift*/) {
+  switch (KeyCode) {
+    case platform::VK_RETURN:
+      RaiseClick();
+      break;
+    case platform::VK_SPACE:
+      if (MouseHeld) break;
+      SpaceHeld = true;
+      Pressed = true;
+      ShowState(StatePressed);
+      break;
+    case platform::VK_LEFT:
+    case platform::VK_UP:
+      platform::SendKeys("+{TAB}", false);
+      break;
+    case platform::VK_RIGHT:
+    case platform::VK_DOWN:
+      platform::SendKeys("{TAB}", false);
+      break;
+    default:
+      break;
+  }
+}
+
+void ccXPButton::UserControl_KeyUp(std::int16_t KeyCode, std::int16_t /*Shift*/) {
+  if (KeyCode != platform::VK_SPACE || MouseHeld) return;
+  if (MouseOver) {
+    ShowState(StateHot);
+  } else {
+    DrawButton(StateFocused);
+  }
+  if (Pressed && !RaiseClick()) return;
+  SpaceHeld = false;
+  Pressed = false;
+}
+
+void ccXPButton::UserControl_GotFocus() {
+  HasFocus = true;
+  if (MouseOver && (CurState_ == StateHot || CurState_ == StatePressed)) return;
+  if (MouseOver) {
+    ShowState(StateHot);
+  } else if (!Pressed) {
+    DrawButton(StateFocused);
+  }
+}
+
+void ccXPButton::UserControl_LostFocus() {
+  HasFocus = false;
+  Pressed = false;
+  SpaceHeld = false;
+  if (!Enabled_) return;
+  if (ParentActive && MouseOver) {
+    ShowState(StateHot);
+  } else if (ParentActive && IsDefault) {
+    DrawButton(StateFocused);
+  } else {
+    ShowState(StateNormal);
+  }
+}
+
+void ccXPButton::UserControl_AccessKeyPress(std::int16_t /*KeyAscii*/) {
+  if (!Enabled_) return;
+  if (SpaceHeld) {
+    // The access key cancels a Space press: no Click now, and none on the Space release.
+    SpaceHeld = false;
+    Pressed = false;
+    if (MouseOver) {
+      ShowState(StateHot);
+    } else {
+      DrawButton(StateFocused);
+    }
+    return;
+  }
+  const std::weak_ptr<const int> alive = lifetime_;
+  platform::DoEvents();
+  if (!alive.expired()) RaiseClick();
+}
+
+void ccXPButton::UserControl_AmbientChanged(std::string_view PropertyName) {
+  if (!HasBase()) return;
+  IsDefault = Base().AmbientDisplayAsDefault();
+  if (!Enabled_ || MouseOver || PropertyName != "DisplayAsDefault") return;
+  if (IsDefault) {
+    DrawButton(StateFocused);
+  } else {
+    ShowState(StateNormal);
+  }
+}
+
+void ccXPButton::ParentActivated() {
+  ParentActive = true;
+  if (Enabled_) {
+    if (MouseOver) {
+      ShowState(StateHot);
+    } else if (HasFocus || IsDefault) {
+      DrawButton(StateFocused);
+    }
+  }
+  RaiseFormActivate(1);
+}
+
+void ccXPButton::ParentDeactivated() {
+  // A press in progress ends here: its release raises no Click.
+  ParentActive = false;
+  Pressed = false;
+  MouseHeld = false;
+  SpaceHeld = false;
+  if (Enabled_) ShowState(StateNormal);
+  RaiseFormActivate(0);
+}
+
+void ccXPButton::MouseLeft() {
+  MouseOver = false;
+  if (SpaceHeld || CurState_ == StateDisabled) return;
+  if (HasFocus || IsDefault) {
+    if (CurState_ == StatePressed) {
+      ShowState(Pressed ? StateFocused : StateNormal);
+    } else if (CurState_ != StateFocused && ParentActive) {
+      ShowState(StateFocused);
+    }
+    return;
+  }
+  ShowState(StateNormal);
+}
+
+void RegisterClass() {
+  platform::RegisterUserControlClass(ClassName, [] { return std::make_unique<ccXPButton>(); });
+}
+
+}  // namespace button
