@@ -39,9 +39,14 @@ bool TakeLeaveRequest(HWND hWnd);
 // The window shape as rectangles of client pixels; none while the window has no shape.
 void StoreWindowShape(HWND hWnd, std::optional<std::vector<RECT>> rects);
 
-// The window that saw the latest pointer movement; SetCursor shows its cursor there.
+// The window that saw the latest pointer movement; SetCursor shows its cursor there. Before
+// each movement is handled the window's cursor returns to the default, which then counts as
+// the current cursor until someone sets another.
 void NotePointerWindow(HWND hWnd);
 HWND PointerWindow();  // 0 when none is known (any more)
+void NoteCursorRestored();
+// The toolkit's shape (a Qt::CursorShape value) for a cursor handle.
+int CursorShapeFor(HCURSOR cursor);
 
 // A surface's pixels, rows top down, each pixel 0xFFRRGGBB.
 struct SurfaceView {

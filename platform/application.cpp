@@ -1,0 +1,233 @@
+// The application object and the program-wide services: message boxes, keystroke injection,
+// pending events, ending at once, the program's folder.
+#include "platform/application.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QString>
+#include <QWidget>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace platform {
+namespace {
+
+std::string& Title() {
+  static std::string title = "Orvalen";
+  return title;
+}
+
+MessageBoxHandler& BoxHandler() {
+  static MessageBoxHandler handler;
+  return handler;
+}
+
+class QtApplication final : public Application {
+ public:
+  explicit QtApplication(std::unique_ptr<QApplication> owned) : owned_(std::move(owned)) {}
+  int Run() override { return QApplication::exec(); }
+
+ private:
+  std::unique_ptr<QApplication> owned_;  // null when the application object existed already
+};
+
+bool HasDisplay() {
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
+struct KeyStroke {
+  int key = 0;
+  Qt::KeyboardModifiers modifiers;
+  QString text;
+};
+
+struct NamedKey {
+  const char* name;
+  int key;
+  const char* text;
+};
+
+constexpr NamedKey kNamedKeys[] = {
+    {"BS", Qt::Key_Backspace, "\b"},    {"BACKSPACE", Qt::Key_Backspace, "\b"},
+    {"BKSP", Qt::Key_Backspace, "\b"},  {"TAB", Qt::Key_Tab, "\t"},
+    {"ENTER", Qt::Key_Return, "\r"},    {"ESC", Qt::Key_Escape, "\x1b"},
+    {"ESCAPE", Qt::Key_Escape, "\x1b"}, {"DEL", Qt::Key_Delete, "\x7f"},
+    {"DELETE", Qt::Key_Delete, "\x7f"}, {"LEFT", Qt::Key_Left, ""},
+    {"RIGHT", Qt::Key_Right, ""},       {"UP", Qt::Key_Up, ""},
+    {"DOWN", Qt::Key_Down, ""},         {"HOME", Qt::Key_Home, ""},
+    {"END", Qt::Key_End, ""},
+};
+
+bool SameWord(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(a[i])) !=
+        std::toupper(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+KeyStroke CharacterStroke(QChar c, Qt::KeyboardModifiers modifiers) {
+  if (c.isLetter() && c.isUpper()) modifiers |= Qt::ShiftModifier;
+  const int key = c.isLetter() ? c.toUpper().unicode() : c.unicode();
+  return {key, modifiers, QString(c)};
+}
+
+// The key notation: "+", "^" and "%" hold Shift, Ctrl and Alt for the next key; "{NAME}" or
+// "{NAME n}" names a key (n times); "{+}" and the like stand for the character itself; "~" is
+// Enter. Unknown names are skipped.
+std::vector<KeyStroke> ParseKeys(std::string_view keys) {
+  std::vector<KeyStroke> strokes;
+  Qt::KeyboardModifiers held;
+  const QString text = QString::fromUtf8(keys.data(), static_cast<qsizetype>(keys.size()));
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c == '+') {
+      held |= Qt::ShiftModifier;
+      continue;
+    }
+    if (c == '^') {
+      held |= Qt::ControlModifier;
+      continue;
+    }
+    if (c == '%') {
+      held |= Qt::AltModifier;
+      continue;
+    }
+    if (c == '~') {
+      strokes.push_back({Qt::Key_Return, held, QStringLiteral("\r")});
+    } else if (c == '{') {
+      // "{}}" names the closing brace itself.
+      qsizetype close = text.indexOf('}', i + 2);
+      if (i + 1 < text.size() && text[i + 1] == '}') close = i + 2;
+      if (close < 0 || close >= text.size()) break;
+      QString body = text.mid(i + 1, close - i - 1);
+      i = close;
+      int count = 1;
+      if (const qsizetype space = body.indexOf(' '); space > 0) {
+        bool ok = false;
+        count = body.mid(space + 1).toInt(&ok);
+        if (!ok || count < 0) count = 0;
+        body = body.left(space);
+      }
+      std::optional<KeyStroke> stroke;
+      if (body.size() == 1) {
+        stroke = CharacterStroke(body[0], held);
+      } else {
+        const std::string name = body.toStdString();
+        for (const NamedKey& named : kNamedKeys) {
+          if (SameWord(name, named.name)) {
+            stroke = KeyStroke{named.key, held, QString::fromLatin1(named.text)};
+          }
+        }
+      }
+      if (stroke) {
+        // Shift+Tab is the toolkit's back-tab key.
+        if (stroke->key == Qt::Key_Tab && (held & Qt::ShiftModifier)) stroke->key = Qt::Key_Backtab;
+        for (int n = 0; n < count; ++n) strokes.push_back(*stroke);
+      }
+    } else {
+      strokes.push_back(CharacterStroke(c, held));
+    }
+    held = {};
+  }
+  return strokes;
+}
+
+}  // namespace
+
+Result<std::unique_ptr<Application>> Application::Create(int& argc, char** argv,
+                                                         std::string title) {
+  // Without a display the toolkit would abort the program; report it as a value instead.
+  if (!HasDisplay()) return std::unexpected(Error::NotAvailable);
+  if (!title.empty()) Title() = std::move(title);
+  if (QCoreApplication::instance() != nullptr) {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+      return std::unexpected(Error::NotAvailable);
+    }
+    return std::unique_ptr<Application>(std::make_unique<QtApplication>(nullptr));
+  }
+  auto app = std::make_unique<QApplication>(argc, argv);
+  return std::unique_ptr<Application>(std::make_unique<QtApplication>(std::move(app)));
+}
+
+std::string AppTitle() {
+  return Title();
+}
+
+void DoEvents() {
+  if (QCoreApplication::instance() == nullptr) return;
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  QCoreApplication::sendPostedEvents();
+}
+
+void EndProgram() {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(0);
+}
+
+std::string ProgramFolder() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) return program.parent_path().string();
+  if (QCoreApplication::instance() != nullptr) {
+    return QCoreApplication::applicationDirPath().toStdString();
+  }
+  return std::filesystem::current_path(error).string();
+}
+
+int MsgBox(std::string_view prompt, int buttons, std::string_view title) {
+  const std::string shownTitle = title.empty() ? AppTitle() : std::string(title);
+  if (const MessageBoxHandler handler = BoxHandler()) return handler(prompt, buttons, shownTitle);
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return vbOK;
+  QMessageBox box(QApplication::activeWindow());
+  box.setWindowTitle(QString::fromStdString(shownTitle));
+  box.setTextFormat(Qt::PlainText);
+  box.setText(QString::fromUtf8(prompt.data(), static_cast<qsizetype>(prompt.size()))
+                  .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  box.setIcon(QMessageBox::NoIcon);
+  // Style 0, the only one the program uses: the OK button alone.
+  box.setStandardButtons(QMessageBox::Ok);
+  box.exec();
+  return vbOK;
+}
+
+void SetMessageBoxHandler(MessageBoxHandler handler) {
+  BoxHandler() = std::move(handler);
+}
+
+void SendKeys(std::string_view keys, bool wait) {
+  if (QCoreApplication::instance() == nullptr) return;
+  for (const KeyStroke& stroke : ParseKeys(keys)) {
+    // Each keystroke goes to whoever has the focus when it is sent, as typing would.
+    QWidget* target = QApplication::focusWidget();
+    if (target == nullptr) return;
+    if (wait) {
+      QKeyEvent press(QEvent::KeyPress, stroke.key, stroke.modifiers, stroke.text);
+      QCoreApplication::sendEvent(target, &press);
+      QKeyEvent release(QEvent::KeyRelease, stroke.key, stroke.modifiers, stroke.text);
+      QCoreApplication::sendEvent(target, &release);
+    } else {
+      QCoreApplication::postEvent(
+          target, new QKeyEvent(QEvent::KeyPress, stroke.key, stroke.modifiers, stroke.text));
+      QCoreApplication::postEvent(
+          target, new QKeyEvent(QEvent::KeyRelease, stroke.key, stroke.modifiers, stroke.text));
+    }
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,177 @@
+// Program-wide services: message boxes, keystrokes, ending at once, the program's folder.
+#include "platform/application.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/form.h"
+#include "platform/test_probe.h"
+
+namespace platform {
+namespace {
+
+using testing_support::Probe;
+using testing_support::ProbeLog;
+
+TEST(MessageBox, HandlerSeesEachRequestWithTheApplicationTitleByDefault) {
+  struct Request {
+    std::string prompt;
+    int buttons;
+    std::string title;
+  };
+  std::vector<Request> seen;
+  SetMessageBoxHandler([&](std::string_view prompt, int buttons, std::string_view title) {
+    seen.push_back({std::string(prompt), buttons, std::string(title)});
+    return vbOK;
+  });
+  EXPECT_EQ(AppTitle(), "Orvalen");
+  EXPECT_EQ(MsgBox("Please enter a Year"), vbOK);
+  EXPECT_EQ(MsgBox("line\r\nline", vbOKOnly, "Other"), vbOK);
+  SetMessageBoxHandler(nullptr);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].prompt, "Please enter a Year");
+  EXPECT_EQ(seen[0].buttons, vbOKOnly);
+  EXPECT_EQ(seen[0].title, "Orvalen");
+  EXPECT_EQ(seen[1].title, "Other");
+}
+
+TEST(MessageBox, ModalBoxHasTheTextLinesTheTitleAndOnlyOk) {
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::Warning;
+  int buttons = 0;
+  bool modal = false;
+  // Looks at the box once it is open, then presses its button.
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    title = box->windowTitle();
+    text = box->text();
+    icon = box->icon();
+    buttons = static_cast<int>(box->buttons().size());
+    modal = box->isModal();
+    box->button(QMessageBox::Ok)->click();
+  });
+  EXPECT_EQ(MsgBox("Orvalen from someone\r\nPlease visit me\r\nhttps://orvalen.example/"), vbOK);
+  EXPECT_EQ(title, "Orvalen");
+  EXPECT_EQ(text, "Orvalen from someone\nPlease visit me\nhttps://orvalen.example/");
+  EXPECT_EQ(icon, QMessageBox::NoIcon);
+  EXPECT_EQ(buttons, 1);
+  EXPECT_TRUE(modal);
+}
+
+TEST(Keystrokes, PlainCharactersAndEnterReachTheFocusedControl) {
+  Probe::Register();
+  FormLayout layout;
+  layout.ClientWidth = 3000;
+  layout.ClientHeight = 1500;
+  ControlLayout box;
+  box.Kind = ControlKind::TextBox;
+  box.Name = "txtYear";
+  box.Width = 900;
+  box.Height = 300;
+  ControlLayout probe;
+  probe.Kind = ControlKind::UserControl;
+  probe.Name = "cmdGo";
+  probe.ClassName = Probe::kClass;
+  probe.Top = 600;
+  probe.Width = 495;
+  probe.Height = 375;
+  probe.Settings.emplace();
+  layout.Controls = {box, probe};
+  layout.TabOrder = {"txtYear", "cmdGo"};
+  auto form = std::move(*CreateForm(layout));
+  form->Show();
+  for (int i = 0; i < 100 && !form->IsActive(); ++i) DoEvents();
+  ASSERT_TRUE(form->FindControl("txtYear")->HasFocus());
+  SendKeys("2005", true);
+  EXPECT_EQ(form->FindControl("txtYear")->Text(), "2005");
+  SendKeys("{BS 2}a{{}", true);
+  EXPECT_EQ(form->FindControl("txtYear")->Text(), "20a{");
+  SendKeys("x");
+  EXPECT_EQ(form->FindControl("txtYear")->Text(), "20a{") << "queued, not yet processed";
+  DoEvents();
+  EXPECT_EQ(form->FindControl("txtYear")->Text(), "20a{x");
+
+  form->FindControl("cmdGo")->SetFocus();
+  DoEvents();
+  ProbeLog().clear();
+  SendKeys("{ENTER}~", true);
+  EXPECT_EQ(ProbeLog(), (std::vector<std::string>{"cmdGo KeyDown 13 0", "cmdGo KeyUp 13 0",
+                                                  "cmdGo KeyDown 13 0", "cmdGo KeyUp 13 0"}));
+  form.reset();
+  ProbeLog().clear();
+}
+
+TEST(ProgramFolder, IsTheFolderOfTheRunningExecutable) {
+  const std::filesystem::path folder = ProgramFolder();
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  EXPECT_TRUE(std::filesystem::exists(folder / "orvalen_platform_test"));
+}
+
+TEST(EndingDeathTest, EndProgramEndsAtOnceWithoutTerminatingControls) {
+  EXPECT_EXIT(
+      {
+        Probe::Register();
+        FormLayout layout;
+        layout.ClientWidth = 1500;
+        layout.ClientHeight = 1500;
+        ControlLayout probe;
+        probe.Kind = ControlKind::UserControl;
+        probe.Name = "cmdExit";
+        probe.ClassName = Probe::kClass;
+        probe.Width = 495;
+        probe.Height = 375;
+        layout.Controls = {probe};
+        auto form = std::move(*CreateForm(layout));
+        // An ordinary exit would run this, and then the form's destruction would not matter.
+        std::atexit([] { std::fputs("exit handlers ran\n", stderr); });
+        EndProgram();
+      },
+      testing::ExitedWithCode(0), testing::Not(testing::HasSubstr("exit handlers ran")));
+}
+
+TEST(EndingDeathTest, CloseRequestFromTheWindowManagerEndsTheProgram) {
+  EXPECT_EXIT(
+      {
+        FormLayout layout;
+        layout.ClientWidth = 1500;
+        layout.ClientHeight = 1500;
+        auto form = std::move(*CreateForm(layout));
+        form->Show();
+        DoEvents();
+        for (QWidget* top : QApplication::topLevelWidgets()) top->close();
+        std::fputs("still running\n", stderr);
+        std::exit(3);
+      },
+      testing::ExitedWithCode(0), testing::Not(testing::HasSubstr("still running")));
+}
+
+[[noreturn]] void CreateWithoutDisplay() {
+  unsetenv("QT_QPA_PLATFORM");
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  int argc = 1;
+  char name[] = "orvalen";
+  char* argv[] = {name, nullptr};
+  const auto app = Application::Create(argc, argv, "Orvalen");
+  std::exit(!app && app.error() == Error::NotAvailable ? 7 : 1);
+}
+
+TEST(ApplicationDeathTest, NoDisplayIsReportedInsteadOfAborting) {
+  EXPECT_EXIT(CreateWithoutDisplay(), testing::ExitedWithCode(7), "");
+}
+
+}  // namespace
+}  // namespace platform

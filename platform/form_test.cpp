@@ -1,0 +1,777 @@
+// The form host: building from a layout, the control base and its notifications, window
+// messages of the form and of user controls, text boxes, focus and tab order.
+//
+// Input goes through the toolkit's window-system path (the QWindow overloads of Qt Test), the
+// way a real pointer and keyboard arrive: that path makes the toolkit synthesise the pointer's
+// enter and leave events, its implicit grab during a press, and double clicks, which events
+// sent straight to a widget would not. The offscreen platform delivers window activation
+// itself once the event loop runs.
+#include "platform/form.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCursor>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/application.h"
+#include "platform/gdi.h"
+#include "platform/internal.h"
+#include "platform/test_probe.h"
+
+namespace platform {
+namespace {
+
+using testing_support::Probe;
+using testing_support::ProbeLog;
+using Log = std::vector<std::string>;
+
+QWidget* WidgetOf(HWND hWnd) {
+  return dynamic_cast<QWidget*>(internal::HostOf(hWnd));
+}
+
+ControlLayout Place(ControlKind kind, std::string name, int left, int top, int width, int height) {
+  ControlLayout control;
+  control.Kind = kind;
+  control.Name = std::move(name);
+  control.Left = left * 15;
+  control.Top = top * 15;
+  control.Width = width * 15;
+  control.Height = height * 15;
+  return control;
+}
+
+ControlLayout ProbeAt(std::string name, int left, int top,
+                      std::optional<std::vector<std::pair<std::string, PropertyValue>>> settings =
+                          std::vector<std::pair<std::string, PropertyValue>>{}) {
+  ControlLayout control = Place(ControlKind::UserControl, std::move(name), left, top, 33, 28);
+  control.ClassName = Probe::kClass;
+  control.Settings = std::move(settings);
+  return control;
+}
+
+FormLayout SmallForm(std::vector<ControlLayout> controls, std::vector<std::string> tabOrder = {}) {
+  FormLayout layout;
+  layout.Name = "frmTest";
+  layout.Caption = "Platform test";
+  layout.ClientWidth = 300 * 15;
+  layout.ClientHeight = 200 * 15;
+  layout.Font = FontDesc{"Verdana", 9};
+  layout.Controls = std::move(controls);
+  layout.TabOrder = std::move(tabOrder);
+  return layout;
+}
+
+class FormTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Probe::Register();
+    ProbeLog().clear();
+  }
+  void TearDown() override {
+    form_.reset();
+    DoEvents();
+    ProbeLog().clear();
+  }
+
+  Form& Make(const FormLayout& layout) {
+    Result<std::unique_ptr<Form>> made = CreateForm(layout);
+    EXPECT_TRUE(made.has_value());
+    form_ = std::move(*made);
+    return *form_;
+  }
+  void ShowActive() {
+    form_->Show();
+    for (int i = 0; i < 100 && !form_->IsActive(); ++i) DoEvents();
+    ASSERT_TRUE(form_->IsActive());
+    DoEvents();
+  }
+  Log TakeLog() { return std::exchange(ProbeLog(), {}); }
+
+  QWidget* Top() const { return WidgetOf(form_->hWnd()); }
+  QWindow* Window() const { return Top()->windowHandle(); }
+  QWidget* Widget(std::string_view name) const {
+    const Control* control = form_->FindControl(name);
+    if (control == nullptr) return nullptr;
+    if (QWidget* own = WidgetOf(control->hWnd())) return own;
+    // The standard controls are the toolkit's own widgets, found by place.
+    for (QWidget* child : Top()->findChildren<QWidget*>()) {
+      if (child->parentWidget() == Top() && child->isVisibleTo(Top()) &&
+          child->geometry().contains(ControlCentre(name))) {
+        return child;
+      }
+    }
+    return nullptr;
+  }
+  QPoint ControlCentre(std::string_view name) const {
+    for (const ControlLayout& c : layout_.Controls) {
+      if (c.Name == name) {
+        return QPoint(c.Left / 15 + c.Width / 30, c.Top / 15 + c.Height / 30);
+      }
+    }
+    return {};
+  }
+  // A point of a control, in the form window's coordinates.
+  QPoint At(std::string_view name, QPoint inside) const {
+    return WidgetOf(form_->FindControl(name)->hWnd())->mapTo(Top(), inside);
+  }
+
+  FormLayout layout_;
+  std::unique_ptr<Form> form_;
+};
+
+TEST_F(FormTest, UserControlIsCreatedByClassNameAndLoadedWithItsSettings) {
+  ControlLayout label = Place(ControlKind::Label, "Label1", 0, 0, 40, 17);
+  label.Text = "Sun";
+  layout_ = SmallForm({ProbeAt("A", 10, 10, {{{"Caption", std::string("Go")}, {"Enabled", false}}}),
+                       label, ProbeAt("B", 50, 10, std::nullopt), ProbeAt("C", 90, 10)});
+  Form& form = Make(layout_);
+  EXPECT_EQ(TakeLog(), (Log{
+                           "A Initialize",
+                           "A Resize 33x28 px 495x420 twips",
+                           "A ReadProperties Caption=Go Enabled=False",
+                           "B Initialize",
+                           "B Resize 33x28 px 495x420 twips",
+                           "B InitProperties, controls: A Label1 B",
+                           "C Initialize",
+                           "C Resize 33x28 px 495x420 twips",
+                           "C ReadProperties Caption=&OK Enabled=True",
+                       }));
+  ASSERT_EQ(form.Controls().size(), 4u);
+  EXPECT_EQ(form.Controls()[1]->Name(), "Label1");
+  EXPECT_EQ(form.Controls()[1]->Kind(), ControlKind::Label);
+  EXPECT_EQ(form.Controls()[1]->Object(), nullptr);
+  Probe* a = form.FindObject<Probe>("A");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(form.FindObject<Probe>("a"), a);  // names are found in any case
+  EXPECT_EQ(form.FindControl("D7"), nullptr);
+
+  ControlBase& base = a->Base();
+  EXPECT_EQ(base.hWnd(), form.FindControl("A")->hWnd());
+  EXPECT_TRUE(IsWindow(base.hWnd()));
+  EXPECT_NE(base.hWnd(), form.hWnd());
+  EXPECT_EQ(base.Parent().hWnd(), form.hWnd());
+  EXPECT_FALSE(base.Parent().MDIChild());
+  EXPECT_EQ(base.ExtenderName(), "A");
+  EXPECT_TRUE(base.AmbientUserMode());
+  EXPECT_FALSE(base.AmbientDisplayAsDefault());
+  EXPECT_EQ(base.Font()->Desc(), FontDesc{});
+  EXPECT_EQ(base.BackColor(), 0x80000005u);
+  EXPECT_NE(base.hDC(), 0u);
+  EXPECT_EQ(GetPixel(base.hDC(), 0, 0), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(base.hDC(), 32, 27), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(base.hDC(), 33, 0), CLR_INVALID);
+
+  // Assigning a size raises Resize before the assignment returns; the twips stay as given.
+  base.SetHeight(99);
+  EXPECT_EQ(TakeLog(), Log{"A Resize 33x7 px 495x99 twips"});
+  EXPECT_EQ(base.Height(), 99);
+  base.SetHeight(100);
+  EXPECT_EQ(base.Height(), 100);
+  EXPECT_EQ(base.ScaleHeight(), 7);
+  base.SetWidth(1230);
+  EXPECT_EQ(TakeLog(), (Log{"A Resize 33x7 px 495x100 twips", "A Resize 82x7 px 1230x100 twips"}));
+  EXPECT_EQ(GetPixel(base.hDC(), 81, 6), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(base.hDC(), 82, 6), CLR_INVALID);
+
+  const HWND handle = base.hWnd();
+  form_.reset();
+  EXPECT_EQ(TakeLog(), (Log{"A Terminate", "B Terminate", "C Terminate"}));
+  EXPECT_FALSE(IsWindow(handle));
+}
+
+TEST_F(FormTest, LayoutWithAnUnregisteredClassCreatesNothing) {
+  ControlLayout unknown = ProbeAt("X", 50, 10);
+  unknown.ClassName = "NoSuchControl";
+  const Result<std::unique_ptr<Form>> made = CreateForm(SmallForm({ProbeAt("A", 10, 10), unknown}));
+  EXPECT_EQ(made.error(), Error::InvalidArgument);
+  EXPECT_TRUE(ProbeLog().empty());
+  EXPECT_FALSE(IsUserControlClassRegistered("NoSuchControl"));
+  EXPECT_TRUE(IsUserControlClassRegistered(Probe::kClass));
+}
+
+TEST_F(FormTest, FailingReadPropertiesLeavesTheControlAndTheFormGoesOn) {
+  layout_ = SmallForm(
+      {ProbeAt("A", 10, 10, {{{"Enabled", std::string("maybe")}}}), ProbeAt("B", 50, 10)});
+  Form& form = Make(layout_);
+  const Log log = TakeLog();
+  ASSERT_EQ(log.size(), 6u);
+  EXPECT_EQ(log[2], "A ReadProperties failed");
+  EXPECT_EQ(log[5], "B ReadProperties Caption=&OK Enabled=True");
+  EXPECT_NE(form.FindObject<Probe>("A"), nullptr);
+}
+
+TEST_F(FormTest, SavedSettingsComeFromWriteProperties) {
+  layout_ = SmallForm({ProbeAt("A", 10, 10, {{{"Caption", std::string("Go")}}}),
+                       ProbeAt("B", 50, 10, {{{"Caption", std::string("fail to save")}}})});
+  Form& form = Make(layout_);
+  const Result<PropertyBag> saved = form.SaveSettings("A");
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(saved->ReadText("Caption", "&OK"), "Go");
+  EXPECT_EQ(form.SaveSettings("B").error(), Error::InvalidArgument);
+  EXPECT_FALSE(form.SaveSettings("Nobody").has_value());
+}
+
+struct ActivationCase {
+  const char* name;
+  bool mdiChild;
+  UINT expected;
+};
+
+void PrintTo(const ActivationCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class ActivationTest : public FormTest, public testing::WithParamInterface<ActivationCase> {};
+
+TEST_P(ActivationTest, FormActivationReachesItsProcedureWithTheStateInWParam) {
+  layout_ = SmallForm({ProbeAt("A", 10, 10)});
+  layout_.MDIChild = GetParam().mdiChild;
+  Form& form = Make(layout_);
+  std::vector<std::pair<UINT, WPARAM>> seen;
+  std::vector<LRESULT> results;
+  auto previous = std::make_shared<WNDPROC>();
+  *previous = SetWindowLongA(form.hWnd(), GWL_WNDPROC,
+                             MakeWindowProc([&, previous](HWND h, UINT m, WPARAM w, LPARAM l) {
+                               const LRESULT result = CallWindowProcA(*previous, h, m, w, l);
+                               if (m == WM_ACTIVATE || m == WM_NCACTIVATE) {
+                                 seen.emplace_back(m, w);
+                                 results.push_back(result);
+                               }
+                               return result;
+                             }));
+  ShowActive();
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back(), std::make_pair(GetParam().expected, WPARAM{1}));
+
+  QWidget other;
+  other.setWindowTitle("another window");
+  other.show();
+  other.activateWindow();
+  for (int i = 0; i < 100 && form.IsActive(); ++i) DoEvents();
+  EXPECT_FALSE(form.IsActive());
+  EXPECT_EQ(seen.back(), std::make_pair(GetParam().expected, WPARAM{0}));
+
+  form.Activate();
+  for (int i = 0; i < 100 && !form.IsActive(); ++i) DoEvents();
+  EXPECT_EQ(seen.back(), std::make_pair(GetParam().expected, WPARAM{1}));
+  for (const auto& [msg, wParam] : seen) EXPECT_EQ(msg, GetParam().expected);
+  for (const LRESULT result : results) EXPECT_EQ(result, 0);
+  SetWindowLongA(form.hWnd(), GWL_WNDPROC, *previous);
+  *previous = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, ActivationTest,
+    testing::Values(ActivationCase{"top_level_form_gets_WM_ACTIVATE", false, WM_ACTIVATE},
+                    ActivationCase{"MDI_child_gets_WM_NCACTIVATE", true, WM_NCACTIVATE}),
+    [](const testing::TestParamInfo<ActivationCase>& info) { return info.param.name; });
+
+TEST_F(FormTest, MouseLeaveComesOncePerTrackMouseEventRequest) {
+  layout_ = SmallForm({ProbeAt("A", 10, 10), ProbeAt("B", 100, 10)});
+  Form& form = Make(layout_);
+  ShowActive();
+  const HWND a = form.FindControl("A")->hWnd();
+  int leaves = 0;
+  auto previous = std::make_shared<WNDPROC>();
+  *previous = SetWindowLongA(a, GWL_WNDPROC,
+                             MakeWindowProc([&, previous](HWND h, UINT m, WPARAM w, LPARAM l) {
+                               if (m == WM_MOUSELEAVE) ++leaves;
+                               return CallWindowProcA(*previous, h, m, w, l);
+                             }));
+  const QPoint insideA = At("A", {5, 5});
+  const QPoint insideB = At("B", {5, 5});
+  const QPoint background(200, 150);
+
+  QTest::mouseMove(Window(), insideA);
+  QTest::mouseMove(Window(), background);
+  EXPECT_EQ(leaves, 0) << "no request, no notification";
+
+  QTest::mouseMove(Window(), insideA);
+  TRACKMOUSEEVENT request{sizeof(TRACKMOUSEEVENT), TME_LEAVE, a, 0};
+  ASSERT_TRUE(TrackMouseEvent(&request));
+  ASSERT_TRUE(TrackMouseEvent(&request));
+  QTest::mouseMove(Window(), At("A", {20, 20}));
+  EXPECT_EQ(leaves, 0) << "moving inside is no leave";
+  QTest::mouseMove(Window(), insideB);
+  EXPECT_EQ(leaves, 1);
+  QTest::mouseMove(Window(), insideA);
+  QTest::mouseMove(Window(), background);
+  EXPECT_EQ(leaves, 1) << "the request was used up";
+
+  // A press dragged outside keeps the pointer with the control until the release.
+  QTest::mouseMove(Window(), insideA);
+  ASSERT_TRUE(TrackMouseEvent(&request));
+  QTest::mousePress(Window(), Qt::LeftButton, {}, insideA);
+  QTest::mouseMove(Window(), background);
+  QTest::mouseRelease(Window(), Qt::LeftButton, {}, background);
+  EXPECT_EQ(leaves, 2);
+  SetWindowLongA(a, GWL_WNDPROC, *previous);
+  *previous = nullptr;
+}
+
+TEST_F(FormTest, MouseMessagesBecomeNotificationsWithButtonShiftAndClientPosition) {
+  layout_ = SmallForm({ProbeAt("A", 10, 10)});
+  Form& form = Make(layout_);
+  ShowActive();
+  TakeLog();
+  QTest::mouseMove(Window(), At("A", {4, 6}));
+  QTest::mousePress(Window(), Qt::LeftButton, {}, At("A", {4, 6}));
+  QTest::mouseMove(Window(), At("A", {-3, 40}));
+  QTest::mouseRelease(Window(), Qt::LeftButton, {}, At("A", {-3, 40}));
+  QTest::mouseMove(Window(), At("A", {10, 2}));
+  QTest::mouseClick(Window(), Qt::RightButton, Qt::ShiftModifier, At("A", {10, 2}));
+  QTest::mouseClick(Window(), Qt::MiddleButton, Qt::ControlModifier, At("A", {10, 2}));
+  EXPECT_EQ(TakeLog(), (Log{
+                           "A MouseMove 0 0 4 6",
+                           "A MouseDown 1 0 4 6",
+                           "A MouseMove 1 0 -3 40",  // outside, still with the pressed control
+                           "A MouseUp 1 0 -3 40",
+                           "A MouseMove 0 0 10 2",
+                           "A MouseDown 2 1 10 2",
+                           "A MouseUp 2 1 10 2",
+                           "A MouseDown 4 2 10 2",
+                           "A MouseUp 4 2 10 2",
+                       }));
+
+  QTest::mouseDClick(Window(), Qt::LeftButton, {}, At("A", {8, 8}));
+  EXPECT_EQ(TakeLog(), (Log{"A MouseMove 0 0 8 8", "A MouseDown 1 0 8 8", "A MouseUp 1 0 8 8",
+                            "A DblClick", "A MouseUp 1 0 8 8"}));
+
+  // From code, without any toolkit event: the same notifications, from the parameters.
+  const HWND a = form.FindControl("A")->hWnd();
+  SendMessageA(a, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, MakeLParam(12, -2));
+  SendMessageA(a, WM_MOUSEMOVE, MK_LBUTTON | MK_RBUTTON, MakeLParam(1, 2));
+  SendMessageA(a, WM_RBUTTONDBLCLK, MK_RBUTTON, MakeLParam(1, 2));
+  EXPECT_EQ(TakeLog(), (Log{"A MouseDown 1 1 12 -2", "A MouseMove 3 0 1 2", "A DblClick"}));
+}
+
+TEST_F(FormTest, SwallowedMessageNeverReachesTheControl) {
+  layout_ = SmallForm({ProbeAt("A", 10, 10)});
+  Form& form = Make(layout_);
+  ShowActive();
+  TakeLog();
+  const HWND a = form.FindControl("A")->hWnd();
+  auto previous = std::make_shared<WNDPROC>();
+  *previous =
+      SetWindowLongA(a, GWL_WNDPROC, MakeWindowProc([previous](HWND h, UINT m, WPARAM w, LPARAM l) {
+                       if (m == WM_LBUTTONDOWN) return LRESULT{0};
+                       return CallWindowProcA(*previous, h, m, w, l);
+                     }));
+  QTest::mouseMove(Window(), At("A", {3, 3}));
+  QTest::mouseClick(Window(), Qt::LeftButton, {}, At("A", {3, 3}));
+  EXPECT_EQ(TakeLog(), (Log{"A MouseMove 0 0 3 3", "A MouseUp 1 0 3 3"}));
+  SetWindowLongA(a, GWL_WNDPROC, *previous);
+  *previous = nullptr;
+}
+
+TEST_F(FormTest, DisabledControlGetsNoInputNotifications) {
+  layout_ = SmallForm({ProbeAt("A", 10, 10), ProbeAt("B", 100, 10)}, {"A", "B"});
+  Form& form = Make(layout_);
+  ShowActive();
+  ControlBase& a = form.FindObject<Probe>("A")->Base();
+  form.FindControl("B")->SetFocus();
+  DoEvents();
+  a.SetEnabled(false);
+  EXPECT_FALSE(a.Enabled());
+  TakeLog();
+  QTest::mouseMove(Window(), At("A", {3, 3}));
+  QTest::mouseClick(Window(), Qt::LeftButton, {}, At("A", {3, 3}));
+  EXPECT_FALSE(form.FindControl("A")->SetFocus());
+  for (const std::string& line : TakeLog()) EXPECT_NE(line.rfind("A ", 0), 0u) << line;
+  a.SetEnabled(true);
+  QTest::mouseMove(Window(), At("A", {4, 4}));
+  EXPECT_EQ(TakeLog(), Log{"A MouseMove 0 0 4 4"});
+}
+
+TEST_F(FormTest, KeysBecomeKeyNotificationsAndTabStaysFocusNavigation) {
+  layout_ = SmallForm({ProbeAt("A", 10, 10), ProbeAt("B", 100, 10)}, {"A", "B"});
+  Form& form = Make(layout_);
+  ShowActive();
+  ASSERT_TRUE(form.FindControl("A")->HasFocus());
+  QWidget* a = Widget("A");
+  TakeLog();
+  QTest::keyClick(Window(), Qt::Key_Space);
+  QTest::keyClick(Window(), Qt::Key_Return);
+  QTest::keyClick(Window(), Qt::Key_Left, Qt::ShiftModifier);
+  QTest::keyClick(Window(), Qt::Key_X, Qt::ControlModifier);
+  QTest::keyClick(Window(), Qt::Key_F5);
+  // The modifier keys are keys too, held from their own press to their own release.
+  EXPECT_EQ(TakeLog(), (Log{"A KeyDown 32 0", "A KeyUp 32 0", "A KeyDown 13 0", "A KeyUp 13 0",
+                            "A KeyDown 16 1", "A KeyDown 37 1", "A KeyUp 37 1", "A KeyUp 16 0",
+                            "A KeyDown 17 2", "A KeyDown 88 2", "A KeyUp 88 2", "A KeyUp 17 0",
+                            "A KeyDown 0 0", "A KeyUp 0 0"}));
+
+  // Holding a key: the repeats are key-downs, and only the last release is a key-up.
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+  QKeyEvent repeatRelease(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QString(), true);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+  for (QKeyEvent* event : {&press, &repeatRelease, &repeat, &repeatRelease, &repeat, &release}) {
+    QApplication::sendEvent(a, event);
+  }
+  EXPECT_EQ(TakeLog(), (Log{"A KeyDown 13 0", "A KeyDown 13 0", "A KeyDown 13 0", "A KeyUp 13 0"}));
+
+  QTest::keyClick(Window(), Qt::Key_Tab);
+  EXPECT_TRUE(form.FindControl("B")->HasFocus());
+  EXPECT_EQ(TakeLog(), (Log{"A LostFocus", "B GotFocus"}));
+  QTest::keyClick(Window(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_TRUE(form.FindControl("A")->HasFocus());
+  EXPECT_EQ(TakeLog(), (Log{"B KeyDown 16 1", "B LostFocus", "A GotFocus", "A KeyUp 16 0"}));
+}
+
+TEST_F(FormTest, AccessKeyTypedWithAltRaisesAccessKeyPressOnItsControl) {
+  layout_ = SmallForm({ProbeAt("A", 10, 10), ProbeAt("B", 100, 10)}, {"A", "B"});
+  Form& form = Make(layout_);
+  ShowActive();
+  form.FindObject<Probe>("B")->Base().SetAccessKeys("O");
+  EXPECT_EQ(form.FindObject<Probe>("B")->Base().AccessKeys(), "o");
+  TakeLog();
+  QTest::keyClick(Window(), Qt::Key_O, Qt::AltModifier);
+  QTest::keyClick(Window(), Qt::Key_O, Qt::AltModifier | Qt::ShiftModifier);
+  // The focus stays where it was; an Alt key nobody registered is an ordinary key.
+  QTest::keyClick(Window(), Qt::Key_Q, Qt::AltModifier);
+  EXPECT_EQ(TakeLog(), (Log{"A KeyDown 18 4", "B AccessKeyPress 111", "A KeyUp 79 4",
+                            "A KeyUp 18 0", "A KeyDown 16 1", "A KeyDown 18 5",
+                            "B AccessKeyPress 111", "A KeyUp 79 5", "A KeyUp 18 1", "A KeyUp 16 0",
+                            "A KeyDown 18 4", "A KeyDown 81 4", "A KeyUp 81 4", "A KeyUp 18 0"}));
+  EXPECT_TRUE(form.FindControl("A")->HasFocus());
+
+  form.FindObject<Probe>("B")->Base().SetEnabled(false);
+  QTest::keyClick(Window(), Qt::Key_O, Qt::AltModifier);
+  form.FindObject<Probe>("B")->Base().SetEnabled(true);
+  form.FindControl("B")->SetVisible(false);
+  QTest::keyClick(Window(), Qt::Key_O, Qt::AltModifier);
+  for (const std::string& line : TakeLog())
+    EXPECT_EQ(line.find("AccessKeyPress"), std::string::npos);
+}
+
+TEST_F(FormTest, TextBoxChangeRunsInsideTheWritingCallAndNestsThroughInjectedBackspaces) {
+  ControlLayout box = Place(ControlKind::TextBox, "txtDaysCount", 10, 10, 73, 25);
+  box.Text = "0";
+  box.Border = true;
+  box.Align = Alignment::Right;
+  layout_ = SmallForm({box}, {"txtDaysCount"});
+  Form& form = Make(layout_);
+  ShowActive();
+  Control& count = *form.FindControl("txtDaysCount");
+  ASSERT_TRUE(count.HasFocus());
+  EXPECT_EQ(count.Text(), "0");
+
+  Log log;
+  bool writing = false;
+  // As the add-days box does: more than 6 characters are cut back with a Backspace sent to
+  // the focused box and processed before the handler goes on.
+  count.SetChangeHandler([&] {
+    const std::string text = count.Text();
+    log.push_back((writing ? "inside SetText: " : "") + text);
+    if (text.size() > 6) {
+      SendKeys("{BS}", true);
+      log.push_back("back in " + text);
+    }
+  });
+  writing = true;
+  count.SetText("12345678");
+  writing = false;
+  EXPECT_EQ(log, (Log{"inside SetText: 12345678", "inside SetText: 1234567",
+                      "inside SetText: 123456", "back in 1234567", "back in 12345678"}));
+  EXPECT_EQ(count.Text(), "123456");
+
+  log.clear();
+  count.SetText("123456");
+  EXPECT_TRUE(log.empty()) << "writing the text it holds is no change";
+
+  count.SetSelStart(6);
+  EXPECT_EQ(count.SelStart(), 6);
+  QTest::keyClick(Window(), Qt::Key_9);
+  EXPECT_EQ(log, (Log{"1234569", "123456", "back in 1234569"}));
+  EXPECT_EQ(count.Text(), "123456");
+
+  log.clear();
+  count.SetSelStart(2);
+  QTest::keyClick(Window(), Qt::Key_Backspace);
+  EXPECT_EQ(log, Log{"13456"});
+  EXPECT_EQ(count.SelStart(), 1);
+}
+
+TEST_F(FormTest, LockedBoxTakesNoTypingAndMaximumLengthHolds) {
+  ControlLayout locked = Place(ControlKind::TextBox, "StartDate", 10, 10, 87, 20);
+  locked.Text = "--/---/----";
+  locked.Locked = true;
+  ControlLayout year = Place(ControlKind::TextBox, "txtYear", 10, 40, 57, 21);
+  year.MaxLength = 4;
+  year.Border = true;
+  layout_ = SmallForm({locked, year}, {"StartDate", "txtYear"});
+  Form& form = Make(layout_);
+  ShowActive();
+  int changes = 0;
+  form.FindControl("StartDate")->SetChangeHandler([&] { ++changes; });
+  QTest::keyClicks(Widget("StartDate"), "12");
+  EXPECT_EQ(form.FindControl("StartDate")->Text(), "--/---/----");
+  EXPECT_EQ(changes, 0);
+  form.FindControl("StartDate")->SetText("05-Mar-2005");
+  EXPECT_EQ(changes, 1);
+  EXPECT_TRUE(form.FindControl("txtYear")->SetFocus());
+  QTest::keyClicks(Widget("txtYear"), "200567");
+  EXPECT_EQ(form.FindControl("txtYear")->Text(), "2005");
+  EXPECT_TRUE(static_cast<QLineEdit*>(Widget("StartDate"))->isReadOnly());
+  EXPECT_FALSE(static_cast<QLineEdit*>(Widget("StartDate"))->hasFrame());
+  EXPECT_TRUE(static_cast<QLineEdit*>(Widget("txtYear"))->hasFrame());
+}
+
+TEST_F(FormTest, TabOrderFollowsTheLayoutsListAndSkipsHiddenControls) {
+  layout_ = SmallForm({ProbeAt("D0", 10, 10), ProbeAt("D1", 50, 10), ProbeAt("D2", 90, 10),
+                       ProbeAt("D3", 130, 10), Place(ControlKind::Label, "Label1", 10, 60, 40, 17)},
+                      {"D2", "D0", "D3", "D1"});
+  Form& form = Make(layout_);
+  ShowActive();
+  EXPECT_TRUE(form.FindControl("D2")->HasFocus()) << "the first of the tab order";
+  EXPECT_EQ(form.ActiveControl(), form.FindControl("D2"));
+  form.FindControl("D0")->SetVisible(false);
+  EXPECT_FALSE(form.FindControl("D0")->Visible());
+  EXPECT_FALSE(form.FindControl("D0")->SetFocus());
+  EXPECT_FALSE(form.FindControl("Label1")->SetFocus());
+
+  SendKeys("{TAB}");
+  EXPECT_TRUE(form.FindControl("D2")->HasFocus()) << "posted, not yet processed";
+  DoEvents();
+  EXPECT_TRUE(form.FindControl("D3")->HasFocus());
+  SendKeys("{TAB}");
+  DoEvents();
+  EXPECT_TRUE(form.FindControl("D1")->HasFocus());
+  SendKeys("+{TAB}");
+  DoEvents();
+  EXPECT_TRUE(form.FindControl("D3")->HasFocus());
+  SendKeys("+{TAB}");
+  DoEvents();
+  EXPECT_TRUE(form.FindControl("D2")->HasFocus()) << "hidden D0 skipped";
+  form.FindControl("D0")->SetVisible(true);
+  SendKeys("{TAB}", true);
+  EXPECT_TRUE(form.FindControl("D0")->HasFocus());
+}
+
+TEST_F(FormTest, LoadRunsOnceBeforeTheWindowAppearsCentredAndFixed) {
+  layout_ = SmallForm({ProbeAt("A", 10, 10)});
+  Form& form = Make(layout_);
+  int loads = 0;
+  bool visibleDuringLoad = true;
+  form.SetLoadHandler([&] {
+    ++loads;
+    visibleDuringLoad = Top()->isVisible();
+    form.SetCaption("Orvalen- Saturday ,16, July, 2005");
+  });
+  ShowActive();
+  form.Show();
+  EXPECT_EQ(loads, 1);
+  EXPECT_FALSE(visibleDuringLoad);
+  EXPECT_EQ(form.Caption(), "Orvalen- Saturday ,16, July, 2005");
+  EXPECT_EQ(Top()->windowTitle().toStdString(), form.Caption());
+  QWidget* top = Top();
+  EXPECT_EQ(top->size(), QSize(300, 200));
+  EXPECT_EQ(top->minimumSize(), QSize(300, 200));
+  EXPECT_EQ(top->maximumSize(), QSize(300, 200));
+  const Qt::WindowFlags flags = top->windowFlags();
+  EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+  EXPECT_FALSE(flags & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(flags & Qt::WindowSystemMenuHint);
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_LE(std::abs(top->geometry().center().x() - screen.center().x()), 1);
+  EXPECT_LE(std::abs(top->geometry().center().y() - screen.center().y()), 1);
+}
+
+TEST_F(FormTest, SurfaceIsShownAndItsShapeLetsTheFormShowThrough) {
+  layout_ = SmallForm({ProbeAt("A", 10, 10)});
+  layout_.BackColor = RGB(10, 20, 30);
+  Form& form = Make(layout_);
+  ShowActive();
+  ControlBase& base = form.FindObject<Probe>("A")->Base();
+  ScopedObject brush(CreateSolidBrush(RGB(200, 0, 0)));
+  const RECT all{0, 0, 33, 28};
+  FillRect(base.hDC(), &all, brush.get());
+  SetPixel(base.hDC(), 5, 6, RGB(0, 0, 255));
+  ASSERT_NE(SetWindowRgn(base.hWnd(), CreateRoundRectRgn(0, 0, 34, 29, 3, 3), true), 0);
+  DoEvents();
+  const QImage shown = Top()->grab().toImage();
+  const QPoint origin = At("A", {0, 0});
+  const auto pixel = [&](int x, int y) { return shown.pixel(origin + QPoint(x, y)) & 0xFFFFFF; };
+  for (const QPoint corner : {QPoint(0, 0), QPoint(32, 0), QPoint(0, 27), QPoint(32, 27)}) {
+    EXPECT_EQ(pixel(corner.x(), corner.y()), 0x0A141Eu) << corner.x() << "," << corner.y();
+  }
+  for (const QPoint inside : {QPoint(1, 0), QPoint(0, 1), QPoint(31, 27), QPoint(16, 14)}) {
+    EXPECT_EQ(pixel(inside.x(), inside.y()), 0xC80000u) << inside.x() << "," << inside.y();
+  }
+  EXPECT_EQ(pixel(5, 6), 0x0000FFu);
+  EXPECT_EQ(pixel(33, 5), 0x0A141Eu) << "the form beside the control";
+
+  base.Cls();
+  EXPECT_EQ(GetPixel(base.hDC(), 16, 14), RGB(10, 20, 30));
+}
+
+TEST_F(FormTest, BaseFontAndTextColourDriveTextOnTheSurface) {
+  layout_ = SmallForm({ProbeAt("A", 10, 10)});
+  Form& form = Make(layout_);
+  ControlBase& base = form.FindObject<Probe>("A")->Base();
+  base.SetWidth(100 * 15);
+  base.SetHeight(40 * 15);
+  const auto inkHeight = [&] {
+    base.Cls();
+    RECT rect{0, 0, 100, 40};
+    DrawTextA(base.hDC(), "H", &rect, DT_SINGLELINE);
+    int top = 40;
+    int bottom = -1;
+    for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < 100; ++x) {
+        if (GetPixel(base.hDC(), x, y) != RGB(255, 255, 255)) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+      }
+    }
+    return bottom - top;
+  };
+  const int small = inkHeight();
+  const FontRef large = std::make_shared<FontObject>(FontDesc{"Verdana", 20});
+  base.SetFont(large);
+  EXPECT_EQ(base.Font(), large);
+  const int big = inkHeight();
+  EXPECT_GT(big, small + 5);
+  large->SetSize(8.25);  // changed through the object: the surface follows
+  EXPECT_EQ(inkHeight(), small);
+
+  base.SetForeColor(RGB(0, 0, 255));
+  EXPECT_EQ(base.ForeColor(), RGB(0, 0, 255));
+  base.Cls();
+  RECT rect{0, 0, 100, 40};
+  large->SetSize(20);
+  DrawTextA(base.hDC(), "H", &rect, DT_SINGLELINE);
+  bool blue = false;
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 100; ++x) blue = blue || GetPixel(base.hDC(), x, y) == RGB(0, 0, 255);
+  }
+  EXPECT_TRUE(blue);
+}
+
+TEST_F(FormTest, DefaultControlIsAnAmbientPropertyWithANotification) {
+  layout_ = SmallForm({ProbeAt("A", 10, 10), ProbeAt("B", 50, 10)});
+  Form& form = Make(layout_);
+  TakeLog();
+  form.SetDefaultControl("A");
+  form.SetDefaultControl("B");
+  form.SetDefaultControl("B");
+  form.SetDefaultControl("");
+  EXPECT_EQ(TakeLog(), (Log{"A AmbientChanged DisplayAsDefault default",
+                            "A AmbientChanged DisplayAsDefault not default",
+                            "B AmbientChanged DisplayAsDefault default",
+                            "B AmbientChanged DisplayAsDefault not default"}));
+}
+
+TEST_F(FormTest, UnloadingAControlTerminatesItAndRetiresItsWindow) {
+  layout_ = SmallForm({ProbeAt("A", 10, 10), ProbeAt("B", 50, 10)});
+  Form& form = Make(layout_);
+  const HWND a = form.FindControl("A")->hWnd();
+  TakeLog();
+  form.UnloadControl("A");
+  EXPECT_EQ(TakeLog(), Log{"A Terminate"});
+  EXPECT_FALSE(IsWindow(a));
+  EXPECT_EQ(form.FindControl("A"), nullptr);
+  ASSERT_EQ(form.Controls().size(), 1u);
+  EXPECT_EQ(form.Controls()[0]->Name(), "B");
+  form.UnloadControl("A");
+  DoEvents();
+  form_.reset();
+  EXPECT_EQ(TakeLog(), Log{"B Terminate"});
+}
+
+TEST_F(FormTest, StandardControlsShowTheirLayout) {
+  ControlLayout combo = Place(ControlKind::ComboBox, "cboMonths", 10, 10, 57, 22);
+  combo.ListItems = {"01", "02", "03"};
+  combo.Text = "01";
+  ControlLayout label = Place(ControlKind::Label, "Label13", 10, 40, 97, 17);
+  label.Text = "Selected date:";
+  label.Align = Alignment::Right;
+  label.Border = true;
+  label.BackColor = 0x80000013;
+  ControlLayout shape = Place(ControlKind::Shape, "Shape3", 150, 20, 60, 30);
+  shape.BorderColor = 0x00404040;
+  ControlLayout line = Place(ControlKind::Line, "Line1", 0, 0, 0, 0);
+  line.Left = 150 * 15;
+  line.Top = 100 * 15;
+  line.X2 = 200 * 15;
+  line.Y2 = 100 * 15;
+  layout_ = SmallForm({combo, label, shape, line}, {"cboMonths"});
+  Form& form = Make(layout_);
+  ShowActive();
+  auto* box = static_cast<QComboBox*>(Widget("cboMonths"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isEditable());
+  ASSERT_EQ(box->count(), 3);
+  EXPECT_EQ(box->itemText(2), "03");
+  Control& months = *form.FindControl("cboMonths");
+  months.SetText("07");
+  EXPECT_EQ(months.Text(), "07");
+  QTest::keyClicks(box, "x");
+  EXPECT_EQ(months.Text(), "07x") << "typed text stays as typed";
+
+  Control& caption = *form.FindControl("Label13");
+  caption.SetText("line one\r\nline two");
+  EXPECT_EQ(caption.Text(), "line one\r\nline two");
+  auto* shown = static_cast<QLabel*>(Widget("Label13"));
+  EXPECT_EQ(shown->text(), "line one\nline two");
+  EXPECT_EQ(shown->textFormat(), Qt::PlainText);
+  EXPECT_EQ(shown->palette().color(QPalette::Window), QColor(216, 228, 248));
+
+  const QImage image = Top()->grab().toImage();
+  EXPECT_EQ(image.pixel(150, 20) & 0xFFFFFF, 0x404040u);
+  EXPECT_EQ(image.pixel(209, 49) & 0xFFFFFF, 0x404040u);
+  EXPECT_EQ(image.pixel(180, 35) & 0xFFFFFF, 0xFFFFFFu) << "an outline, not a fill";
+  EXPECT_EQ(image.pixel(170, 100) & 0xFFFFFF, 0x000000u);
+  EXPECT_EQ(image.pixel(170, 101) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(form.FindControl("Shape3")->Text(), "");
+}
+
+TEST_F(FormTest, MouseMoveStartsWithTheDefaultCursorAndAHandlerMaySetTheHand) {
+  layout_ = SmallForm({ProbeAt("A", 10, 10), ProbeAt("B", 100, 10)});
+  Form& form = Make(layout_);
+  ShowActive();
+  form.FindObject<Probe>("A")->onMouseMove = [] { SetCursor(LoadCursorA(nullptr, IDC_HAND)); };
+  QTest::mouseMove(Window(), At("A", {5, 5}));
+  EXPECT_EQ(Widget("A")->cursor().shape(), Qt::PointingHandCursor);
+  EXPECT_EQ(GetCursor(), static_cast<HCURSOR>(IDC_HAND));
+  QTest::mouseMove(Window(), At("A", {6, 5}));
+  EXPECT_EQ(Widget("A")->cursor().shape(), Qt::PointingHandCursor);
+  QTest::mouseMove(Window(), At("B", {5, 5}));
+  EXPECT_EQ(Widget("B")->cursor().shape(), Qt::ArrowCursor);
+  EXPECT_EQ(GetCursor(), static_cast<HCURSOR>(IDC_ARROW));
+  form.FindObject<Probe>("A")->onMouseMove = nullptr;
+  QTest::mouseMove(Window(), At("A", {5, 5}));
+  EXPECT_EQ(Widget("A")->cursor().shape(), Qt::ArrowCursor) << "back to the default by itself";
+}
+
+TEST_F(FormTest, ClientToScreenAddsTheControlsPlaceOnTheScreen) {
+  layout_ = SmallForm({ProbeAt("A", 10, 20)});
+  Form& form = Make(layout_);
+  ShowActive();
+  POINT point{3, 4};
+  ASSERT_TRUE(ClientToScreen(form.FindControl("A")->hWnd(), &point));
+  const QPoint formOrigin = Top()->mapToGlobal(QPoint(0, 0));
+  EXPECT_EQ(point.x, formOrigin.x() + 10 + 3);
+  EXPECT_EQ(point.y, formOrigin.y() + 20 + 4);
+  EXPECT_FALSE(ClientToScreen(form.FindControl("A")->hWnd(), nullptr));
+  ASSERT_TRUE(SetCursorPos(point.x, point.y));
+  EXPECT_EQ(QCursor::pos(), QPoint(point.x, point.y));
+}
+
+}  // namespace
+}  // namespace platform
