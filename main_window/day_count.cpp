@@ -1,0 +1,99 @@
+#include "main_window/day_count.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstddef>
+#include <system_error>
+#include <utility>
+
+namespace main_window {
+namespace {
+
+constexpr bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+constexpr bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Length of the run of digits at the start of text.
+std::size_t DigitRun(std::string_view text) {
+  std::size_t n = 0;
+  while (n < text.size() && IsDigit(text[n])) ++n;
+  return n;
+}
+
+// Whether text is exactly the number grammar of the header (blanks already removed). The check
+// comes first because std::from_chars alone would take "inf", "nan" and a prefix such as "1e".
+bool IsDecimalNumber(std::string_view text) {
+  std::size_t pos = 0;
+  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
+  const std::size_t whole = DigitRun(text.substr(pos));
+  pos += whole;
+  std::size_t fraction = 0;
+  if (pos < text.size() && text[pos] == '.') {
+    ++pos;
+    fraction = DigitRun(text.substr(pos));
+    pos += fraction;
+  }
+  if (whole + fraction == 0) return false;
+  if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
+    ++pos;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
+    const std::size_t exponent = DigitRun(text.substr(pos));
+    if (exponent == 0) return false;
+    pos += exponent;
+  }
+  return pos == text.size();
+}
+
+// A continuation byte of UTF-8 starts no character.
+constexpr bool StartsCharacter(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+}
+
+std::size_t CharacterCount(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), StartsCharacter));
+}
+
+// Byte offset of character `index`; the end of the text for an index at or past it.
+std::size_t ByteOffset(std::string_view text, std::size_t index) {
+  std::size_t seen = 0;
+  for (std::size_t byte = 0; byte < text.size(); ++byte) {
+    if (StartsCharacter(text[byte]) && seen++ == index) return byte;
+  }
+  return text.size();
+}
+
+}  // namespace
+
+LimitedCount KeepWithinLimit(std::string_view text, int caret, std::size_t limit) {
+  const std::size_t length = CharacterCount(text);
+  const std::size_t at = std::min(static_cast<std::size_t>(std::max(caret, 0)), length);
+  if (length <= limit) return {std::string(text), static_cast<int>(at)};
+  const std::size_t excess = length - limit;
+  const std::size_t beforeCaret = std::min(excess, at);
+  const std::size_t afterCaret = excess - beforeCaret;
+  const std::size_t keptCaret = at - beforeCaret;
+  std::string kept(text.substr(0, ByteOffset(text, keptCaret)));
+  kept += text.substr(ByteOffset(text, at + afterCaret));
+  return {std::move(kept), static_cast<int>(keptCaret)};
+}
+
+dates::Result<double> ParseDayCount(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  if (!IsDecimalNumber(text)) return std::unexpected(dates::Failure::Conversion);
+
+  // std::from_chars takes no leading "+"; the grammar above has already vouched for the rest.
+  const bool negative = text.front() == '-';
+  if (text.front() == '+' || negative) text.remove_prefix(1);
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size()) {
+    return std::unexpected(dates::Failure::Conversion);
+  }
+  return negative ? -value : value;
+}
+
+}  // namespace main_window

@@ -1,0 +1,257 @@
+#include "main_window/frm_calendar_layout.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "main_window/author.h"
+
+namespace main_window {
+namespace {
+
+using platform::Alignment;
+using platform::COLORREF;
+using platform::ControlKind;
+using platform::ControlLayout;
+using platform::FontDesc;
+
+// System colour references, resolved by the platform to the desktop's colours.
+constexpr COLORREF kWindowBackground = 0x80000005;
+constexpr COLORREF kWindowText = 0x80000008;
+constexpr COLORREF kInactiveCaptionText = 0x80000013;
+constexpr COLORREF kPanelFrame = 0x00404040;  // RGB(64, 64, 64)
+
+FontDesc Verdana(double points, bool bold = false) {
+  FontDesc font;
+  font.Name = "Verdana";
+  font.Size = points;
+  font.Bold = bold;
+  return font;
+}
+
+ControlLayout Place(ControlKind kind, std::string name, int left, int top, int width, int height) {
+  ControlLayout control;
+  control.Kind = kind;
+  control.Name = std::move(name);
+  control.Left = left;
+  control.Top = top;
+  control.Width = width;
+  control.Height = height;
+  return control;
+}
+
+// Text boxes are plain text on the window: its background and text colours.
+ControlLayout TextBox(std::string name, std::string text, int left, int top, int width,
+                      int height) {
+  ControlLayout box = Place(ControlKind::TextBox, std::move(name), left, top, width, height);
+  box.Text = std::move(text);
+  box.BackColor = kWindowBackground;
+  box.ForeColor = kWindowText;
+  return box;
+}
+
+ControlLayout Label(std::string name, std::string text, int left, int top, int width, int height,
+                    Alignment align) {
+  ControlLayout label = Place(ControlKind::Label, std::move(name), left, top, width, height);
+  label.Text = std::move(text);
+  label.Align = align;
+  label.BackColor = kWindowBackground;
+  return label;
+}
+
+// The weekday header and the panel titles: a bordered label on the inactive caption text colour.
+ControlLayout TitleLabel(std::string name, std::string text, int left, int top, int width,
+                         int height, Alignment align) {
+  ControlLayout label = Label(std::move(name), std::move(text), left, top, width, height, align);
+  label.Border = true;
+  label.BackColor = kInactiveCaptionText;
+  label.ForeColor = kWindowText;
+  return label;
+}
+
+ControlLayout Shape(std::string name, int left, int top, int width, int height) {
+  ControlLayout shape = Place(ControlKind::Shape, std::move(name), left, top, width, height);
+  shape.BorderColor = kPanelFrame;
+  return shape;
+}
+
+// Every button stores its font; all but the day cells also store the caption they show at start.
+ControlLayout Button(std::string name, std::string_view caption, int left, int top, int width,
+                     int height) {
+  ControlLayout button = Place(ControlKind::UserControl, std::move(name), left, top, width, height);
+  button.ClassName = "ccXPButton";
+  std::vector<std::pair<std::string, platform::PropertyValue>> settings;
+  if (!caption.empty()) settings.emplace_back("Caption", std::string(caption));
+  settings.emplace_back("Font", Verdana(8.25));
+  button.Settings = std::move(settings);
+  return button;
+}
+
+void AddCalendarArea(std::vector<ControlLayout>& controls) {
+  ControlLayout firstDate = TextBox("FirstDate", "", 240, 120, 3375, 375);
+  firstDate.Font = Verdana(12, true);
+  firstDate.Align = Alignment::Center;
+  controls.push_back(std::move(firstDate));
+
+  constexpr std::array<std::string_view, 7> weekdays{"Sun", "Mon", "Tue", "Wed",
+                                                     "Thu", "Fri", "Sat"};
+  for (int k = 0; k < 7; ++k) {
+    controls.push_back(TitleLabel("Label" + std::to_string(k + 1), std::string(weekdays[k]),
+                                  240 + 480 * k, 520, 495, 255, Alignment::Center));
+  }
+
+  // Cell i stands in row i div 7 and column i mod 7; D0 alone is five twips larger each way.
+  for (int i = 0; i < 42; ++i) {
+    const bool first = i == 0;
+    controls.push_back(Button("D" + std::to_string(i), "", 240 + 480 * (i % 7), 840 + 480 * (i / 7),
+                              first ? 500 : 495, first ? 425 : 420));
+  }
+
+  controls.push_back(Label("Label13", "Selected date:", 240, 3720, 1455, 255, Alignment::Right));
+  ControlLayout fullDate = TextBox("FullDate", "", 1800, 3720, 1815, 270);
+  fullDate.Font = Verdana(9.75, true);
+  fullDate.Align = Alignment::Center;
+  controls.push_back(std::move(fullDate));
+
+  ControlLayout line = Place(ControlKind::Line, "Line1", 240, 4080, 0, 0);
+  line.X2 = 3600;
+  line.Y2 = 4080;
+  line.BorderColor = kWindowText;
+  controls.push_back(std::move(line));
+
+  // The step buttons store the captions that Load sets again.
+  controls.push_back(Button("PrevMonth", "< Month", 240, 4200, 975, 375));
+  controls.push_back(Button("NextMonth", "Month >", 2640, 4200, 975, 375));
+  controls.push_back(Button("cmdToday", "Today", 1440, 4320, 975, 375));
+  controls.push_back(Button("PrevYear", "< Year", 240, 4560, 975, 375));
+  controls.push_back(Button("NextYear", "Year >", 2640, 4560, 975, 375));
+}
+
+void AddCalculatorPanels(std::vector<ControlLayout>& controls) {
+  constexpr std::string_view kNoDate = "--/---/----";
+  auto lockedBox = [](std::string name, std::string_view text, int left, int top, int width,
+                      int height) {
+    ControlLayout box = TextBox(std::move(name), std::string(text), left, top, width, height);
+    box.Locked = true;
+    return box;
+  };
+
+  controls.push_back(
+      TitleLabel("Label10", "  Days between dates", 3960, 120, 2175, 255, Alignment::Left));
+  controls.push_back(Shape("Shape3", 3960, 360, 4455, 855));
+  controls.push_back(Button("cmdStartDate", "Set Date", 4080, 480, 1095, 255));
+  controls.push_back(Button("cmdEndDate", "Set Date", 5400, 480, 1095, 255));
+  controls.push_back(Label("Label12", "Day(s)", 6840, 480, 1335, 255, Alignment::Center));
+  controls.push_back(lockedBox("StartDate", kNoDate, 4200, 840, 1300, 300));
+  controls.push_back(lockedBox("EndDate", kNoDate, 5520, 840, 1300, 300));
+  ControlLayout dayCount = lockedBox("DayCount", "0", 6840, 840, 1335, 300);
+  dayCount.Align = Alignment::Center;
+  controls.push_back(std::move(dayCount));
+
+  controls.push_back(
+      TitleLabel("Label8", "  Add days to a date", 3960, 1200, 2175, 255, Alignment::Left));
+  controls.push_back(Shape("Shape2", 3960, 1440, 4455, 975));
+  controls.push_back(Button("cmdStartDate2", "Set Date", 4080, 1560, 1095, 255));
+  controls.push_back(Label("Label11", "Day(s)", 5520, 1560, 1095, 255, Alignment::Left));
+  controls.push_back(lockedBox("StartDate2", kNoDate, 4200, 1920, 1300, 375));
+  ControlLayout daysCount = TextBox("txtDaysCount", "0", 5520, 1920, 1095, 375);
+  daysCount.Align = Alignment::Right;
+  daysCount.Border = true;
+  controls.push_back(std::move(daysCount));
+  controls.push_back(lockedBox("EndDate2", kNoDate, 6720, 1920, 1455, 375));
+
+  controls.push_back(
+      TitleLabel("Label9", "  Age Calculator", 3960, 2400, 2175, 255, Alignment::Left));
+  controls.push_back(Shape("Shape4", 3960, 2640, 4455, 975));
+  controls.push_back(Button("cmdBDate", "Set Date", 4080, 2760, 1095, 255));
+  controls.push_back(lockedBox("TxtBdate", kNoDate, 4200, 3120, 1300, 375));
+  controls.push_back(Label("TxtAge", "", 5640, 2880, 2655, 495, Alignment::Center));
+}
+
+void AddGoRowAndCommands(std::vector<ControlLayout>& controls) {
+  controls.push_back(Label("Label14", "Go to year", 3960, 3720, 1095, 255, Alignment::Right));
+  ControlLayout year = TextBox("txtYear", "", 5160, 3720, 855, 315);
+  year.Border = true;
+  year.MaxLength = 4;
+  controls.push_back(std::move(year));
+  controls.push_back(Label("Label15", "Month", 6120, 3720, 615, 255, Alignment::Right));
+
+  ControlLayout months = Place(ControlKind::ComboBox, "cboMonths", 6840, 3720, 855, 330);
+  months.Text = "01";
+  for (int m = 1; m <= 12; ++m) {
+    months.ListItems.push_back(
+        std::string{static_cast<char>('0' + m / 10), static_cast<char>('0' + m % 10)});
+  }
+  controls.push_back(std::move(months));
+
+  controls.push_back(Button("cmdGo", "Go", 7800, 3720, 495, 375));
+  controls.push_back(Button("lblWeb", AuthorWebPage, 3960, 4200, 4455, 255));
+  controls.push_back(Button("cmdAbout", "About", 6240, 4560, 1095, 375));
+  controls.push_back(Button("cmdExit", "Exit", 7320, 4560, 1095, 375));
+}
+
+// D7 stands last, after cmdGo, not between D6 and D8.
+std::vector<std::string> TabOrder() {
+  std::vector<std::string> order{"FirstDate",  "FullDate", "TxtBdate", "EndDate2", "txtDaysCount",
+                                 "StartDate2", "DayCount", "EndDate",  "StartDate"};
+  for (int i = 0; i < 42; ++i) {
+    if (i != 7) order.push_back("D" + std::to_string(i));
+  }
+  for (const char* name : {"PrevMonth", "PrevYear", "cmdToday", "NextMonth", "NextYear", "cmdAbout",
+                           "cmdExit", "cmdStartDate", "cmdEndDate", "cmdStartDate2", "cmdBDate",
+                           "lblWeb", "txtYear", "cboMonths", "cmdGo", "D7"}) {
+    order.emplace_back(name);
+  }
+  return order;
+}
+
+// A desk calendar in the sixteen standard colours: binder rings, a red header, a page of days.
+std::vector<std::string> IconRows() {
+  return {
+      "................................", "................................",
+      "........ss.....ss.....ss........", "........KK.....KK.....KK........",
+      "........KK.....KK.....KK........", "...nnnnnKKnnnnnKKnnnnnKKnnnnn...",
+      "...nRRRRKKRRRRRKKRRRRRKKRRRRn...", "...nRRRRKKRRRRRKKRRRRRKKRRRRndd.",
+      "...nRRRRRRWWWWWWWWWWWWRRRRRRndd.", "...nRRRRRRRRRRRRRRRRRRRRRRRRndd.",
+      "...nRRRRRRRRRRRRRRRRRRRRRRRRndd.", "...nWWWWWWWWWWWWWWWWWWWWWWWWndd.",
+      "...nWWWWWWWWWWWWWWWWWWWWWWWWndd.", "...nWrrWssWssWssWssWssWssWWWndd.",
+      "...nWrrWssWssWssWssWssWssWWWndd.", "...nWWWWWWWWWWWWWWWWWWWWWWWWndd.",
+      "...nWrrWssWssWssWssWssWssWWWndd.", "...nWrrWssWssWssWssWssWssWWWndd.",
+      "...nWWWWWWWWWWWWWWWWWWWWWWWWndd.", "...nWrrWssWssWssWBBWssWssWWWndd.",
+      "...nWrrWssWssWssWBBWssWssWWWndd.", "...nWWWWWWWWWWWWWWWWWWWWWWWWndd.",
+      "...nWrrWssWssWssWssWssWssWWWndd.", "...nWrrWssWssWssWssWssWssWWWndd.",
+      "...nWWWWWWWWWWWWWWWWWWWWWWWWndd.", "...nWrrWssWssWssWssWssWssWWWndd.",
+      "...nWrrWssWssWssWssWssWssWWWndd.", "...nWWWWWWWWWWWWWWWWWWWWWWWWndd.",
+      "...nnnnnnnnnnnnnnnnnnnnnnnnnndd.", ".....dddddddddddddddddddddddddd.",
+      ".....dddddddddddddddddddddddddd.", "................................",
+  };
+}
+
+}  // namespace
+
+platform::FormLayout frmCalendarLayout() {
+  platform::FormLayout layout;
+  layout.Name = "frmCalendar";
+  layout.Caption = "Orvalen";
+  layout.ClientWidth = 8640;
+  layout.ClientHeight = 4995;
+  layout.Font = Verdana(9);
+  layout.BackColor = kWindowBackground;
+  AddCalendarArea(layout.Controls);
+  AddCalculatorPanels(layout.Controls);
+  AddGoRowAndCommands(layout.Controls);
+  layout.TabOrder = TabOrder();
+  layout.IconRows = IconRows();
+  layout.IconPalette = {
+      {'.', platform::RGB(255, 255, 255)}, {'K', platform::RGB(0, 0, 0)},
+      {'d', platform::RGB(128, 128, 128)}, {'s', platform::RGB(192, 192, 192)},
+      {'W', platform::RGB(255, 255, 255)}, {'n', platform::RGB(0, 0, 128)},
+      {'R', platform::RGB(255, 0, 0)},     {'r', platform::RGB(128, 0, 0)},
+      {'B', platform::RGB(0, 0, 255)},
+  };
+  return layout;
+}
+
+}  // namespace main_window

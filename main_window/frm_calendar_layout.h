@@ -1,0 +1,12 @@
+// The layout of frmCalendar as one table: the window's settings, every control with its place,
+// size, font, text and settings, the tab order and the icon. The platform's form host builds the
+// window from it; what the controls do is frm_calendar's.
+#pragma once
+
+#include "platform/form.h"
+
+namespace main_window {
+
+platform::FormLayout frmCalendarLayout();
+
+}  // namespace main_window
