@@ -1,5 +1,6 @@
 #include "dates/calendar_date.h"
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -41,61 +42,132 @@ constexpr bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// Collects the output of FormatDate on the stack; only a pattern that writes more than the buffer
-// holds reaches the heap, so the system's own patterns cost one short string.
-class TextWriter {
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// FormatDate writes straight into the string's own short buffer (15 characters), so that the
+// common texts cost no allocation and no second copy; reading back a scratch buffer right after
+// writing it in small pieces would stall on store forwarding. A longer text starts again on a
+// growing string. Each sink keeps its position outside the memory it writes, so the compiler can
+// hold the position in a register.
+class ShortTextSink {
  public:
-  void Put(char c) {
-    if (used_ == buffer_.size()) Flush();
-    buffer_[used_++] = c;
+  ShortTextSink(char* begin, std::size_t capacity)
+      : begin_(begin), next_(begin), end_(begin + capacity) {}
+  bool Full() const { return full_; }
+  std::size_t Length() const { return static_cast<std::size_t>(next_ - begin_); }
+
+  void Char(char c) {
+    if (!Room(1)) return;
+    *next_++ = c;
   }
-  void Put(std::string_view piece) {
-    if (used_ + piece.size() > buffer_.size()) Flush();
-    if (piece.size() > buffer_.size()) {
-      spilled_.append(piece);
-      return;
+  void TwoDigits(int value) {  // 0 to 99
+    if (!Room(2)) return;
+    std::memcpy(next_, &kDigitPairs[2 * value], 2);
+    next_ += 2;
+  }
+  void FourDigits(int value) {  // 0 to 9999
+    if (!Room(4)) return;
+    std::memcpy(next_, &kDigitPairs[2 * (value / 100)], 2);
+    std::memcpy(next_ + 2, &kDigitPairs[2 * (value % 100)], 2);
+    next_ += 4;
+  }
+  void ShortName(std::string_view name) {  // the first three letters
+    if (!Room(kShortNameLength)) return;
+    std::memcpy(next_, name.data(), kShortNameLength);
+    next_ += kShortNameLength;
+  }
+  // Up to 16 characters, copied as two overlapping pieces of constant size.
+  void Text(std::string_view text) {
+    const std::size_t n = text.size();
+    if (!Room(n)) return;
+    const char* from = text.data();
+    if (n >= 8) {
+      std::memcpy(next_, from, 8);
+      std::memcpy(next_ + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(next_, from, 4);
+      std::memcpy(next_ + n - 4, from + n - 4, 4);
+    } else if (n >= 2) {
+      std::memcpy(next_, from, 2);
+      std::memcpy(next_ + n - 2, from + n - 2, 2);
+    } else if (n == 1) {
+      *next_ = *from;
     }
-    std::memcpy(buffer_.data() + used_, piece.data(), piece.size());
-    used_ += piece.size();
-  }
-  void PutTwoDigits(int value) {
-    Put(static_cast<char>('0' + value / 10));
-    Put(static_cast<char>('0' + value % 10));
-  }
-  void PutNumber(int value, int minDigits) {
-    std::array<char, 12> digits{};
-    std::size_t count = 0;
-    // Widened so that the magnitude of any int is representable.
-    std::int64_t rest = value < 0 ? -std::int64_t{value} : std::int64_t{value};
-    do {
-      digits[count++] = static_cast<char>('0' + rest % 10);
-      rest /= 10;
-    } while (rest != 0);
-    while (count < static_cast<std::size_t>(minDigits)) digits[count++] = '0';
-    if (value < 0) Put('-');
-    while (count != 0) Put(digits[--count]);
-  }
-  std::string Finish() {
-    if (spilled_.empty()) return std::string(buffer_.data(), used_);
-    Flush();
-    return std::move(spilled_);
+    next_ += n;
   }
 
  private:
-  void Flush() {
-    spilled_.append(buffer_.data(), used_);
-    used_ = 0;
+  bool Room(std::size_t n) {
+    if (static_cast<std::size_t>(end_ - next_) >= n) return true;
+    full_ = true;
+    return false;
   }
 
-  std::array<char, 64> buffer_;
-  std::size_t used_ = 0;
-  std::string spilled_;
+  char* begin_;
+  char* next_;
+  char* end_;
+  bool full_ = false;
 };
 
-// Counts how many of the next characters, up to four, are `letter` in either case.
-std::size_t RunOf(std::string_view text, char letter) {
-  std::size_t n = 0;
-  while (n < 4 && n < text.size() && Lower(text[n]) == letter) ++n;
+// Appends to the very string FormatDate returns (left empty by the short attempt), so that the
+// result is built in place instead of moved: a move copies the short buffer with a call into the
+// C library.
+class GrowingTextSink {
+ public:
+  explicit GrowingTextSink(std::string& text) : text_(text) {}
+  bool Full() const { return false; }
+  void Char(char c) { text_.push_back(c); }
+  void TwoDigits(int value) { text_.append(&kDigitPairs[2 * value], 2); }
+  void FourDigits(int value) {
+    TwoDigits(value / 100);
+    TwoDigits(value % 100);
+  }
+  void ShortName(std::string_view name) { text_.append(name.substr(0, kShortNameLength)); }
+  void Text(std::string_view text) { text_.append(text); }
+
+ private:
+  std::string& text_;
+};
+
+// A year outside 0 to 9999, which only a stray day number outside the valid range has: at least
+// four digits, with a sign when negative.
+template <class Sink>
+void AnyYear(Sink& out, int value) {
+  constexpr std::size_t minDigits = 4;
+  std::array<char, 12> digits{};
+  std::size_t count = digits.size();
+  // Widened so that the magnitude of any int is representable.
+  std::int64_t rest = value < 0 ? -std::int64_t{value} : std::int64_t{value};
+  do {
+    digits[--count] = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  while (digits.size() - count < minDigits) digits[--count] = '0';
+  if (value < 0) digits[--count] = '-';
+  out.Text(std::string_view(digits.data() + count, digits.size() - count));
+}
+
+// Counts how many characters from `at` (which holds one), up to four, are `letter` in either
+// case. Setting bit 5 folds case exactly for the pattern letters: only 'D' and 'd' become 'd'.
+std::size_t RunOf(std::string_view text, std::size_t at, char letter) {
+  if (at + 4 <= text.size()) {
+    std::uint32_t word;
+    std::memcpy(&word, text.data() + at, 4);
+    // Zero bytes where the text has the letter; the first non-zero byte ends the run.
+    const std::uint32_t diff =
+        (word | 0x20202020u) ^ (0x01010101u * static_cast<unsigned char>(letter));
+    const std::uint32_t nonZero = (((diff & 0x7F7F7F7Fu) + 0x7F7F7F7Fu) | diff) & 0x80808080u;
+    if constexpr (std::endian::native == std::endian::little) {
+      return nonZero == 0 ? 4 : static_cast<std::size_t>(std::countr_zero(nonZero)) / 8;
+    } else {
+      return nonZero == 0 ? 4 : static_cast<std::size_t>(std::countl_zero(nonZero)) / 8;
+    }
+  }
+  std::size_t n = 1;
+  while (n < 4 && at + n < text.size() && (text[at + n] | 0x20) == letter) ++n;
   return n;
 }
 
@@ -146,6 +218,66 @@ Result<CalendarDate> NamedDate(int year, int month, int day) {
   return CalendarDate(DaysFromCivil(year, month, day));
 }
 
+template <class Sink>
+void WriteTokens(Sink& out, CalendarDate date, std::string_view pattern) {
+  const CivilDate civil = CivilFromDays(date.DayNumber());
+  const std::string_view monthName = kMonthNames[static_cast<std::size_t>(civil.Month - 1)];
+  std::size_t i = 0;
+  while (i < pattern.size() && !out.Full()) {
+    const char c = pattern[i];
+    std::size_t used = 1;
+    switch (c | 0x20) {
+      case 'd':
+        used = RunOf(pattern, i, 'd');
+        if (used == 4) {
+          out.Text(kWeekdayNames[static_cast<std::size_t>(WeekdayOf(date) - 1)]);
+        } else if (used >= 2) {
+          out.TwoDigits(civil.Day);
+          used = 2;
+        } else if (civil.Day < 10) {
+          out.Char(static_cast<char>('0' + civil.Day));
+        } else {
+          out.TwoDigits(civil.Day);
+        }
+        break;
+      case 'm':
+        used = RunOf(pattern, i, 'm');
+        if (used == 4) {
+          out.Text(monthName);
+        } else if (used == 3) {
+          out.ShortName(monthName);
+        } else if (used == 2) {
+          out.TwoDigits(civil.Month);
+        } else {
+          out.Char(c);
+        }
+        break;
+      case 'y':
+        if (RunOf(pattern, i, 'y') == 4) {
+          if (civil.Year >= 0 && civil.Year <= 9999) {
+            out.FourDigits(civil.Year);
+          } else {
+            AnyYear(out, civil.Year);
+          }
+          used = 4;
+        } else {
+          out.Char(c);
+        }
+        break;
+      default:
+        out.Char(c);
+    }
+    i += used;
+  }
+}
+
+// Kept out of line so that the common short texts run through a small function.
+[[gnu::noinline]] void WriteLongText(std::string& text, CalendarDate date,
+                                     std::string_view pattern) {
+  GrowingTextSink out(text);
+  WriteTokens(out, date, pattern);
+}
+
 }  // namespace
 
 Result<CalendarDate> AddDays(CalendarDate date, double count) {
@@ -170,11 +302,11 @@ CalendarDate CurrentDate() {
   if (localtime_r(&now, &local) != nullptr) {
     const int year = local.tm_year + 1900;
     if (auto today = DateFromParts(year, local.tm_mon + 1, local.tm_mday)) return *today;
+    // A clock set outside the valid range gives the nearest valid day, so that every later step
+    // stays inside the range.
     return year < 100 ? FirstValidDate : LastValidDate;
   }
-  // Only a clock set far beyond the valid range gets here, as it does when the year does not fit:
-  // the nearest valid day keeps every later step inside the range.
-  return now < 0 ? FirstValidDate : LastValidDate;
+  return now < 0 ? FirstValidDate : LastValidDate;  // beyond what localtime_r can convert
 }
 
 void SetCurrentDateForTesting(std::optional<CalendarDate> today) {
@@ -182,41 +314,33 @@ void SetCurrentDateForTesting(std::optional<CalendarDate> today) {
 }
 
 std::string FormatDate(CalendarDate date, std::string_view pattern) {
-  const CivilDate civil = CivilFromDays(date.DayNumber());
-  const std::string_view monthName = kMonthNames[static_cast<std::size_t>(civil.Month - 1)];
-  TextWriter out;
-  std::size_t i = 0;
-  while (i < pattern.size()) {
-    const std::string_view rest = pattern.substr(i);
-    const char letter = Lower(rest.front());
-    const std::size_t run = RunOf(rest, letter);
-    std::size_t used = 1;
-    if (letter == 'd' && run == 4) {
-      out.Put(kWeekdayNames[static_cast<std::size_t>(WeekdayOf(date) - 1)]);
-      used = 4;
-    } else if (letter == 'd' && run >= 2) {
-      out.PutTwoDigits(civil.Day);
-      used = 2;
-    } else if (letter == 'd') {
-      out.PutNumber(civil.Day, 1);
-    } else if (letter == 'm' && run >= 2) {
-      if (run == 4) {
-        out.Put(monthName);
-      } else if (run == 3) {
-        out.Put(monthName.substr(0, kShortNameLength));
-      } else {
-        out.PutTwoDigits(civil.Month);
-      }
-      used = run;
-    } else if (letter == 'y' && run == 4) {
-      out.PutNumber(civil.Year, 4);
-      used = 4;
-    } else {
-      out.Put(rest.front());
+  std::string text;
+  // Every date box holds this pattern, so the program writes it far more often than any other:
+  // it gets straight-line code. The token loop below gives the same text.
+  if (constexpr std::string_view kBoxPattern = "dd-mmm-yyyy"; pattern == kBoxPattern) {
+    const CivilDate civil = CivilFromDays(date.DayNumber());
+    if (civil.Year >= 0 && civil.Year <= 9999) {
+      text.resize_and_overwrite(kBoxPattern.size(), [&civil](char* p, std::size_t size) {
+        std::memcpy(p, &kDigitPairs[2 * civil.Day], 2);
+        p[2] = '-';
+        std::memcpy(p + 3, kMonthNames[static_cast<std::size_t>(civil.Month - 1)].data(), 3);
+        p[6] = '-';
+        std::memcpy(p + 7, &kDigitPairs[2 * (civil.Year / 100)], 2);
+        std::memcpy(p + 9, &kDigitPairs[2 * (civil.Year % 100)], 2);
+        return size;
+      });
+      return text;
     }
-    i += used;
   }
-  return out.Finish();
+  bool fits = true;
+  text.resize_and_overwrite(text.capacity(), [&](char* buffer, std::size_t capacity) {
+    ShortTextSink out(buffer, capacity);
+    WriteTokens(out, date, pattern);
+    fits = !out.Full();
+    return fits ? out.Length() : 0;
+  });
+  if (!fits) WriteLongText(text, date, pattern);
+  return text;
 }
 
 Result<std::string> FormatDate(std::string_view text, std::string_view pattern) {

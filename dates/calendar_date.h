@@ -81,26 +81,34 @@ constexpr CivilDate CivilFromDays(std::int32_t dayNumber) {
   const std::uint32_t n3 = 2141 * dayOfYear + 197913;                            // [197913, 979378]
   const std::uint32_t monthFromMarch = n3 >> 16;                                 // [3, 14]
   const std::uint32_t dayOfMonth = (n3 & 0xFFFF) / 2141;                         // [0, 30]
-  const std::uint32_t afterDecember = dayOfYear >= 306 ? 1 : 0;  // January or February
+  const std::uint32_t afterDecember =
+      static_cast<std::uint32_t>(dayOfYear >= 306);  // January or February
   const std::uint32_t shiftedYear = 100 * century + yearOfCentury + afterDecember;
   return CivilDate{static_cast<int>(static_cast<std::int64_t>(shiftedYear) - detail::kShiftedYears),
                    static_cast<int>(afterDecember != 0 ? monthFromMarch - 12 : monthFromMarch),
                    static_cast<int>(dayOfMonth + 1)};
 }
 
-// Days-from-civil after the same paper. Exact for years -1467999 to 1471744 with month 1 to 12 and
-// day 1 to 31; callers pass only dates they have checked.
-constexpr std::int32_t DaysFromCivil(int year, int month, int day) {
-  const std::uint32_t beforeMarch = month <= 2 ? 1 : 0;
+namespace detail {
+// Days from the shifted epoch to the first of the month: days-from-civil after the same paper.
+// Exact for years -1467999 to 1471744 and months 1 to 12.
+constexpr std::uint32_t ShiftedMonthStart(int year, int month) {
+  const std::uint32_t beforeMarch = static_cast<std::uint32_t>(month <= 2);  // [0, 1]
   const std::uint32_t shiftedYear =
-      static_cast<std::uint32_t>(year) + detail::kShiftedYears - beforeMarch;  // [0, 2939743]
+      static_cast<std::uint32_t>(year) + kShiftedYears - beforeMarch;  // [0, 2939743]
   const std::uint32_t monthFromMarch =
       static_cast<std::uint32_t>(month) + 12 * beforeMarch;  // [3, 14]
   const std::uint32_t century = shiftedYear / 100;           // [0, 29397]
   const std::uint32_t yearDays = 1461 * shiftedYear / 4 - century + century / 4;
   const std::uint32_t monthDays = (979 * monthFromMarch - 2919) / 32;  // [0, 337]
-  const std::uint32_t n = yearDays + monthDays + static_cast<std::uint32_t>(day - 1);
-  return static_cast<std::int32_t>(n - detail::kShiftedDays);
+  return yearDays + monthDays;
+}
+}  // namespace detail
+
+// Exact for the years of ShiftedMonthStart with day 1 to 31; callers pass only checked dates.
+constexpr std::int32_t DaysFromCivil(int year, int month, int day) {
+  return static_cast<std::int32_t>(detail::ShiftedMonthStart(year, month) +
+                                   static_cast<std::uint32_t>(day - 1) - detail::kShiftedDays);
 }
 
 // 1 = Sunday to 7 = Saturday.
@@ -122,14 +130,20 @@ constexpr int DayOf(CalendarDate date) {
 // forward, (2005, 2, 29) gives 1 March 2005, and day 0 gives the last day of the month before.
 // The year and month must name a month of the valid range (years 100 to 9999, months 1 to 12).
 constexpr Result<CalendarDate> DateFromParts(int year, int month, int day) {
-  if (year < 100 || year > 9999 || month < 1 || month > 12) {
+  // Unsigned comparisons check both ends at once (and wrap instead of overflowing).
+  if (static_cast<unsigned>(year) - 100u > 9899u || static_cast<unsigned>(month) - 1u > 11u) {
     return std::unexpected(Failure::Range);
   }
-  const std::int64_t n = std::int64_t{DaysFromCivil(year, month, 1)} + day - 1;
-  if (n < FirstValidDate.DayNumber() || n > LastValidDate.DayNumber()) {
-    return std::unexpected(Failure::Range);
-  }
-  return CalendarDate(static_cast<std::int32_t>(n));
+  // Counted from the shifted epoch, where the first of a valid month lies near 5.4e8: a day of any
+  // int moves the sum by less than 2^31, so modulo 2^32 it cannot wrap back into the valid range.
+  const std::uint32_t n =
+      detail::ShiftedMonthStart(year, month) + static_cast<std::uint32_t>(day) - 1u;
+  constexpr std::uint32_t first =
+      static_cast<std::uint32_t>(FirstValidDate.DayNumber()) + detail::kShiftedDays;
+  constexpr std::uint32_t span =
+      static_cast<std::uint32_t>(LastValidDate.DayNumber() - FirstValidDate.DayNumber());
+  if (n - first > span) return std::unexpected(Failure::Range);
+  return CalendarDate(static_cast<std::int32_t>(n - detail::kShiftedDays));
 }
 
 namespace detail {

@@ -126,6 +126,9 @@ TEST(CalendarDateTest, EveryDayReadsBackFromItsDisplayText) {
     const std::string text = FormatDate(date, "dd-mmm-yyyy");
     if (text != expected) mismatches.Note(date, "wrote " + text + ", expected " + expected);
     if (ParseDate(text) != date) mismatches.Note(date, "does not read back from " + text);
+    // The box pattern has a short way of its own; in capitals it takes the general token loop.
+    const std::string capitals = FormatDate(date, "DD-MMM-YYYY");
+    if (capitals != expected) mismatches.Note(date, "wrote " + capitals + ", expected " + expected);
     const std::string iso = FormatDate(date, "yyyy-mm-dd");
     if (ParseDate(iso) != date) mismatches.Note(date, "does not read back from " + iso);
   }
@@ -171,6 +174,10 @@ TEST(CalendarDateTest, DateFromParts) {
       {"year 10000 is outside the range", 10000, 1, 1, std::unexpected(Failure::Range)},
       {"rolling past 31 December 9999", 9999, 12, 32, std::unexpected(Failure::Range)},
       {"rolling back before 1 January 100", 100, 1, 0, std::unexpected(Failure::Range)},
+      {"year 10000 fails even where day 0 would roll back into 9999", 10000, 1, 0,
+       std::unexpected(Failure::Range)},
+      {"year 99 fails even where day 32 would roll into 100", 99, 12, 32,
+       std::unexpected(Failure::Range)},
       {"month 0", 2005, 0, 1, std::unexpected(Failure::Range)},
       {"month 13", 2005, 13, 1, std::unexpected(Failure::Range)},
       {"smallest int as year", kIntMin, 1, 1, std::unexpected(Failure::Range)},
