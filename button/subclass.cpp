@@ -65,8 +65,8 @@ void Subclasser::Unlink(platform::HWND hWnd, SubclassStub& stub) {
   if (stubs.empty()) Chains().erase(chain);
 }
 
-platform::LRESULT SubclassStub::operator()(platform::HWND hWnd, platform::UINT uMsg,
-                                           platform::WPARAM wParam, platform::LPARAM lParam) {
+platform::LRESULT SubclassStub::Deliver(platform::HWND hWnd, platform::UINT uMsg,
+                                        platform::WPARAM wParam, platform::LPARAM lParam) {
   const DispatchScope scope;
   std::int32_t lReturn = 0;
   bool bHandled = false;
@@ -85,6 +85,14 @@ platform::LRESULT SubclassStub::operator()(platform::HWND hWnd, platform::UINT u
   return lReturn;
 }
 
+void SubclassStub::SetLists(std::vector<std::int32_t> before, std::vector<std::int32_t> after) {
+  beforeMsgs_ = std::move(before);
+  afterMsgs_ = std::move(after);
+  watched_ = 0;
+  for (const std::int32_t m : beforeMsgs_) watched_ |= Bit(static_cast<platform::UINT>(m));
+  for (const std::int32_t m : afterMsgs_) watched_ |= Bit(static_cast<platform::UINT>(m));
+}
+
 Subclasser::~Subclasser() {
   for (const SubclassRecord& record : subclassData_) {
     if (record.HookedWnd != 0) UnhookWindow(record.HookedWnd);
@@ -99,14 +107,14 @@ std::int32_t Subclasser::HookWindow(platform::HWND hWnd) {
   }
   SubclassRecord& record = subclassData_[static_cast<std::size_t>(index)];
   record.HookedWnd = hWnd;
-  auto stub = std::make_shared<SubclassStub>(&callback_);
-  // Nothing is dispatched between installing the stub and giving it its previous procedure.
-  platform::WNDPROC previous = platform::SetWindowLongA(hWnd, platform::GWL_WNDPROC, stub);
-  if (!previous) {
+  // The stub is complete before the window can call it: it is made with the procedure it is
+  // about to replace (nothing is dispatched in between).
+  platform::WNDPROC previous = platform::GetWindowLongA(hWnd, platform::GWL_WNDPROC);
+  auto stub = previous ? std::make_shared<SubclassStub>(&callback_, previous) : nullptr;
+  if (!stub || platform::SetWindowLongA(hWnd, platform::GWL_WNDPROC, stub) != previous) {
     record.HookedWnd = 0;
     return -1;
   }
-  stub->prevWndProc_ = std::move(previous);
   Chains()[hWnd].push_back(stub.get());
   record.StubPtr = std::move(stub);
   return index;
@@ -117,19 +125,19 @@ void Subclasser::WatchMessage(platform::HWND hWnd, std::int32_t uMsg, std::int32
   if (index < 0) return;
   SubclassRecord& record = subclassData_[static_cast<std::size_t>(index)];
   if ((when & HookBefore) != 0) {
-    AddToMessageList(uMsg, record.BeforeMsgs, record.BeforeCount, record.StubPtr->beforeMsgs_);
+    AddToMessageList(uMsg, record.BeforeMsgs, record.BeforeCount, record);
   }
   if ((when & HookAfter) != 0) {
-    AddToMessageList(uMsg, record.AfterMsgs, record.AfterCount, record.StubPtr->afterMsgs_);
+    AddToMessageList(uMsg, record.AfterMsgs, record.AfterCount, record);
   }
 }
 
 void Subclasser::AddToMessageList(std::int32_t uMsg, std::vector<std::int32_t>& list,
-                                  std::int32_t& count, std::vector<std::int32_t>& stubList) {
+                                  std::int32_t& count, const SubclassRecord& record) {
   if (std::ranges::find(list, uMsg) != list.end()) return;
   ++count;
   list.push_back(uMsg);
-  stubList = list;
+  record.StubPtr->SetLists(record.BeforeMsgs, record.AfterMsgs);
 }
 
 void Subclasser::UnhookWindow(platform::HWND hWnd) {
@@ -138,8 +146,7 @@ void Subclasser::UnhookWindow(platform::HWND hWnd) {
   SubclassRecord& record = subclassData_[static_cast<std::size_t>(index)];
   if (std::shared_ptr<SubclassStub> stub = std::move(record.StubPtr)) {
     Unlink(hWnd, *stub);
-    stub->beforeMsgs_.clear();
-    stub->afterMsgs_.clear();
+    stub->SetLists({}, {});
     stub->owner_ = nullptr;
     if (dispatchDepth > 0) Unhooked().push_back(std::move(stub));
   }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/win32.h"
@@ -28,10 +29,17 @@ using SubclassCallback =
 // is still running (re-entrantly, or below one that is) is never freed under its own feet.
 class SubclassStub final : public platform::WindowProcedure {
  public:
-  explicit SubclassStub(const SubclassCallback* owner) : owner_(owner) {}
+  SubclassStub(const SubclassCallback* owner, platform::WNDPROC prevWndProc)
+      : prevWndProc_(std::move(prevWndProc)), owner_(owner) {}
 
+  // Every message of the window comes here, and nearly all of them are registered by nobody:
+  // those go straight on to the previous procedure, as a tail call that never returns into this
+  // stub, so a chain of many stubs costs little more than the calls themselves.
   platform::LRESULT operator()(platform::HWND hWnd, platform::UINT uMsg, platform::WPARAM wParam,
-                               platform::LPARAM lParam) override;
+                               platform::LPARAM lParam) override {
+    if ((watched_ & Bit(uMsg)) == 0) return (*prevWndProc_)(hWnd, uMsg, wParam, lParam);
+    return Deliver(hWnd, uMsg, wParam, lParam);
+  }
 
   const platform::WNDPROC& PrevWndProc() const { return prevWndProc_; }
   std::span<const std::int32_t> BeforeMsgs() const { return beforeMsgs_; }
@@ -40,8 +48,20 @@ class SubclassStub final : public platform::WindowProcedure {
  private:
   friend class Subclasser;
 
+  static constexpr std::uint64_t Bit(platform::UINT uMsg) {
+    return std::uint64_t{1} << (uMsg & 63);
+  }
+  // The delivery of a message that may stand in a list: before phase, the previous procedure,
+  // after phase.
+  platform::LRESULT Deliver(platform::HWND hWnd, platform::UINT uMsg, platform::WPARAM wParam,
+                            platform::LPARAM lParam);
+  void SetLists(std::vector<std::int32_t> before, std::vector<std::int32_t> after);
+
+  // What every message reads comes first, in one cache line: the filter and the procedure.
+  // One bit per message number modulo 64 of both lists: a clear bit means in neither list.
+  std::uint64_t watched_ = 0;
+  platform::WNDPROC prevWndProc_;  // never null
   const SubclassCallback* owner_;
-  platform::WNDPROC prevWndProc_;
   std::vector<std::int32_t> beforeMsgs_;
   std::vector<std::int32_t> afterMsgs_;
 };
@@ -80,7 +100,7 @@ class Subclasser {
 
  private:
   static void AddToMessageList(std::int32_t uMsg, std::vector<std::int32_t>& list,
-                               std::int32_t& count, std::vector<std::int32_t>& stubList);
+                               std::int32_t& count, const SubclassRecord& record);
   static void Unlink(platform::HWND hWnd, SubclassStub& stub);
 
   SubclassCallback callback_;
