@@ -18,8 +18,8 @@ static_assert(sizeof(int) >= 4, "day numbers and year * 12 must fit in int");
 // Day 0 is Saturday 30 December 1899; Gregorian calendar throughout.
 class CalendarDate {
  public:
-  // Any day number can be held (callers use day -1 as a marker); no operation of this file
-  // yields one outside [FirstValidDate, LastValidDate].
+  // Any day number can be held, but no operation of this file yields one outside
+  // [FirstValidDate, LastValidDate]; the parts of others are exact within CivilFromDays' range.
   constexpr explicit CalendarDate(std::int32_t dayNumber) : dayNumber_(dayNumber) {}
   constexpr std::int32_t DayNumber() const { return dayNumber_; }
   friend constexpr auto operator<=>(const CalendarDate&, const CalendarDate&) = default;
