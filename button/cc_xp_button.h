@@ -79,7 +79,7 @@ class ccXPButton final : public platform::UserControl {
   void UserControl_AmbientChanged(std::string_view PropertyName) override;
 
  private:
-  friend struct ButtonInspector;  // the tests' view of the private state
+  friend struct ButtonInspector;  // the tests' and the benchmark's view of the private state
 
   void InitColors();
   // Paints the whole button in NewState and records it in CurState, unless NoRedraw holds.

@@ -308,6 +308,35 @@ TEST(Interception, UnhookingInEveryOrderKeepsTheChainWhole) {
   EXPECT_EQ(permutations, 24);
 }
 
+// A procedure installed above a stub by someone else cannot be re-linked: the unhooked stub stays
+// in the chain, passing every message on and calling nobody.
+TEST(Interception, StubBelowAForeignProcedureStaysAsAPlainPassOn) {
+  Log log;
+  Window window(log);
+  Owner owner("owner", log);
+  owner.interception.HookWindow(window.hWnd);
+  owner.interception.WatchMessage(window.hWnd, kMsg, HookBefore | HookAfter);
+  auto below = std::make_shared<platform::WNDPROC>();
+  *below = platform::SetWindowLongA(
+      window.hWnd, platform::GWL_WNDPROC,
+      platform::MakeWindowProc(
+          [&log, below](HWND h, UINT m, platform::WPARAM w, platform::LPARAM l) {
+            log.push_back("foreign");
+            return platform::CallWindowProcA(*below, h, m, w, l);
+          }));
+  std::weak_ptr<SubclassStub> stub = owner.interception.SubclassData()[0].StubPtr;
+  owner.interception.UnhookWindow(window.hWnd);
+  EXPECT_FALSE(stub.expired()) << "still reachable through the foreign procedure, so kept";
+  EXPECT_EQ(platform::SendMessageA(window.hWnd, kMsg, 3, 4), 2025);
+  EXPECT_EQ(log, (Log{"foreign", "window 1025 3 4"}));
+  // Taking the foreign procedure away again leaves the stub in front, still only passing on.
+  platform::SetWindowLongA(window.hWnd, platform::GWL_WNDPROC, *below);
+  *below = nullptr;
+  log.clear();
+  EXPECT_EQ(platform::SendMessageA(window.hWnd, kMsg, 5, 6), 2025);
+  EXPECT_EQ(log, (Log{"window 1025 5 6"}));
+}
+
 // A call-back may unhook stubs that are running: its own, and one below it that is waiting for
 // the window's own procedure to return. Neither may be freed before it has finished.
 TEST(Interception, CallBackThatUnhooksRunningStubsIsSafe) {
