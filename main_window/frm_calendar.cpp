@@ -71,7 +71,7 @@ platform::Status frmCalendar::BindControls() {
   }
 
   for (int i = 0; i < static_cast<int>(cells_.size()); ++i) {
-    const std::string name = "D" + std::to_string(i);
+    const std::string name = CellName(i);
     Cell& cell = cells_[static_cast<std::size_t>(i)];
     cell.control = form_->FindControl(name);
     cell.button = form_->FindObject<button::ccXPButton>(name);

@@ -23,6 +23,14 @@ constexpr COLORREF kWindowText = 0x80000008;
 constexpr COLORREF kInactiveCaptionText = 0x80000013;
 constexpr COLORREF kPanelFrame = 0x00404040;  // RGB(64, 64, 64)
 
+// Appending rather than "D" + std::to_string(i): GCC 12 warns falsely (-Wrestrict) on the latter
+// at -O3.
+std::string Numbered(std::string_view prefix, int n) {
+  std::string name(prefix);
+  name += std::to_string(n);
+  return name;
+}
+
 FontDesc Verdana(double points, bool bold = false) {
   FontDesc font;
   font.Name = "Verdana";
@@ -98,14 +106,14 @@ void AddCalendarArea(std::vector<ControlLayout>& controls) {
   constexpr std::array<std::string_view, 7> weekdays{"Sun", "Mon", "Tue", "Wed",
                                                      "Thu", "Fri", "Sat"};
   for (int k = 0; k < 7; ++k) {
-    controls.push_back(TitleLabel("Label" + std::to_string(k + 1), std::string(weekdays[k]),
-                                  240 + 480 * k, 520, 495, 255, Alignment::Center));
+    controls.push_back(TitleLabel(Numbered("Label", k + 1), std::string(weekdays[k]), 240 + 480 * k,
+                                  520, 495, 255, Alignment::Center));
   }
 
   // Cell i stands in row i div 7 and column i mod 7; D0 alone is five twips larger each way.
   for (int i = 0; i < 42; ++i) {
     const bool first = i == 0;
-    controls.push_back(Button("D" + std::to_string(i), "", 240 + 480 * (i % 7), 840 + 480 * (i / 7),
+    controls.push_back(Button(CellName(i), "", 240 + 480 * (i % 7), 840 + 480 * (i / 7),
                               first ? 500 : 495, first ? 425 : 420));
   }
 
@@ -197,7 +205,7 @@ std::vector<std::string> TabOrder() {
   std::vector<std::string> order{"FirstDate",  "FullDate", "TxtBdate", "EndDate2", "txtDaysCount",
                                  "StartDate2", "DayCount", "EndDate",  "StartDate"};
   for (int i = 0; i < 42; ++i) {
-    if (i != 7) order.push_back("D" + std::to_string(i));
+    if (i != 7) order.push_back(CellName(i));
   }
   for (const char* name : {"PrevMonth", "PrevYear", "cmdToday", "NextMonth", "NextYear", "cmdAbout",
                            "cmdExit", "cmdStartDate", "cmdEndDate", "cmdStartDate2", "cmdBDate",
@@ -230,6 +238,10 @@ std::vector<std::string> IconRows() {
 }
 
 }  // namespace
+
+std::string CellName(int index) {
+  return Numbered("D", index);
+}
 
 platform::FormLayout frmCalendarLayout() {
   platform::FormLayout layout;

@@ -3,10 +3,15 @@
 // window from it; what the controls do is frm_calendar's.
 #pragma once
 
+#include <string>
+
 #include "platform/form.h"
 
 namespace main_window {
 
 platform::FormLayout frmCalendarLayout();
+
+// The name of day cell `index` (0 to 41): "D" and the index in decimal.
+std::string CellName(int index);
 
 }  // namespace main_window

@@ -1,0 +1,167 @@
+// One month forward on the calculator window (NextMonth's Click: FirstDate written, the 42 cells
+// laid out again, the window repainted) against the toolkit's own calendar widget of the same
+// size doing the same (showNextMonth and a repaint), in one run. Prints ours / stock.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QWidget>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "button/cc_xp_button.h"
+#include "main_window/frm_calendar.h"
+#include "platform/application.h"
+
+namespace {
+
+main_window::frmCalendar* window = nullptr;
+
+QWidget* TopLevel() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->isVisible() && w->windowTitle().startsWith("Orvalen")) return w;
+  }
+  return nullptr;
+}
+
+// How the picture is brought up to date after the month moved: the whole widget painted at once
+// (QWidget::repaint), or only what the change marked dirty, as the event loop would paint it.
+enum class Paint { Whole, Pending };
+
+void Bring(QWidget& widget, Paint paint) {
+  if (paint == Paint::Whole) {
+    widget.repaint();
+  } else {
+    QCoreApplication::sendPostedEvents(&widget, QEvent::UpdateRequest);
+  }
+}
+
+void NextMonthOnTheWindow(benchmark::State& state, Paint paint) {
+  QWidget* top = TopLevel();
+  auto* nextMonth = window->Form().FindObject<button::ccXPButton>("NextMonth");
+  platform::Control* firstDate = window->Form().FindControl("FirstDate");
+  if (top == nullptr || nextMonth == nullptr || firstDate == nullptr || !nextMonth->Click) {
+    state.SkipWithError("the window did not come up");
+    return;
+  }
+  firstDate->SetText("January/2000");
+  static_cast<void>(window->FillCalendar());
+  QApplication::processEvents();
+  int months = 0;
+  for (auto _ : state) {
+    nextMonth->Click();
+    Bring(*top, paint);
+    // Stay well inside the valid range, where every click really moves the month.
+    if (++months == 12 * 7000) {
+      state.PauseTiming();
+      firstDate->SetText("January/2000");
+      months = 0;
+      state.ResumeTiming();
+    }
+  }
+  benchmark::DoNotOptimize(firstDate->Text());
+}
+
+void NextMonthOnAStockCalendar(benchmark::State& state, Paint paint) {
+  QWidget* top = TopLevel();
+  if (top == nullptr) {
+    state.SkipWithError("the window did not come up");
+    return;
+  }
+  QCalendarWidget calendar;
+  calendar.resize(top->size());
+  calendar.setCurrentPage(2000, 1);
+  calendar.show();
+  QApplication::processEvents();
+  int months = 0;
+  for (auto _ : state) {
+    calendar.showNextMonth();
+    Bring(calendar, paint);
+    if (++months == 12 * 7000) {
+      state.PauseTiming();
+      calendar.setCurrentPage(2000, 1);
+      months = 0;
+      state.ResumeTiming();
+    }
+  }
+  benchmark::DoNotOptimize(calendar.monthShown());
+}
+
+// Repeated and interleaved (see main), so that a busy machine weighs on both sides alike; the
+// ratio uses the medians.
+BENCHMARK_CAPTURE(NextMonthOnTheWindow, WholeRepaint, Paint::Whole)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(7);
+BENCHMARK_CAPTURE(NextMonthOnAStockCalendar, WholeRepaint, Paint::Whole)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(7);
+BENCHMARK_CAPTURE(NextMonthOnTheWindow, PendingPaint, Paint::Pending)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(7);
+BENCHMARK_CAPTURE(NextMonthOnAStockCalendar, PendingPaint, Paint::Pending)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(7);
+
+// Keeps each benchmark's median time per iteration so the ratios can be printed after the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (!run.error_occurred && run.aggregate_name == "median") {
+        medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> medians;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A benchmark needs no screen; the offscreen platform paints into memory all the same.
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Interleaving the repetitions of the four benchmarks, unless asked otherwise.
+  std::vector<char*> args(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave.data());
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  argc = count;
+  argv = args.data();
+  auto application = platform::Application::Create(argc, argv, "Orvalen");
+  if (!application) {
+    std::fputs("main_window_bench: no window system\n", stderr);
+    return 1;
+  }
+  button::RegisterClass();
+  auto created = main_window::frmCalendar::Create();
+  if (!created) {
+    std::fputs("main_window_bench: cannot build the window\n", stderr);
+    return 1;
+  }
+  std::unique_ptr<main_window::frmCalendar> form = std::move(*created);
+  window = form.get();
+  form->Show();
+  form->Form().Activate();
+  QApplication::processEvents();
+
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  for (const char* paint : {"WholeRepaint", "PendingPaint"}) {
+    const auto ours = reporter.medians.find(std::string("NextMonthOnTheWindow/") + paint);
+    const auto stock = reporter.medians.find(std::string("NextMonthOnAStockCalendar/") + paint);
+    if (ours != reporter.medians.end() && stock != reporter.medians.end()) {
+      std::printf("ratio NextMonth, %s: window / stock calendar widget = %.3f (goal: at most 1)\n",
+                  paint, ours->second / stock->second);
+    }
+  }
+  window = nullptr;
+  form.reset();
+  benchmark::Shutdown();
+  return 0;
+}
