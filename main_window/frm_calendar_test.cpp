@@ -331,6 +331,34 @@ TEST_F(FrmCalendarTest, StartUpCaptionsAndFirstFocus) {
   EXPECT_EQ(Form().ActiveControl()->Name(), "FirstDate");
 }
 
+// Tab walks the order of the layout; hidden cells are skipped and D7 comes after cmdGo.
+TEST_F(FrmCalendarTest, TabWalksTheTabOrderSkippingHiddenCells) {
+  ASSERT_TRUE(Start(kSaturday16July2005));
+  std::vector<std::string> expected = {"FirstDate",    "FullDate",   "TxtBdate", "EndDate2",
+                                       "txtDaysCount", "StartDate2", "DayCount", "EndDate",
+                                       "StartDate",    "D5",         "D6"};
+  for (int i = 8; i <= 35; ++i) expected.push_back("D" + std::to_string(i));
+  for (const char* name : {"PrevMonth", "PrevYear", "cmdToday", "NextMonth", "NextYear", "cmdAbout",
+                           "cmdExit", "cmdStartDate", "cmdEndDate", "cmdStartDate2", "cmdBDate",
+                           "lblWeb", "txtYear", "cboMonths", "cmdGo", "D7", "FirstDate"}) {
+    expected.emplace_back(name);
+  }
+  std::vector<std::string> visited;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const platform::Control* active = Form().ActiveControl();
+    visited.push_back(active != nullptr ? active->Name() : "<none>");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  EXPECT_EQ(visited, expected);
+
+  ASSERT_NE(Form().ActiveControl(), nullptr);
+  ASSERT_EQ(Form().ActiveControl()->Name(), "FullDate");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  ASSERT_NE(Form().ActiveControl(), nullptr);
+  EXPECT_EQ(Form().ActiveControl()->Name(), "D7");
+}
+
 TEST_F(FrmCalendarTest, JulyAndFebruaryGridsMatchTheirCellCounts) {
   ASSERT_TRUE(Start(kSaturday16July2005));
   // July 2005: cells 5 to 35 shown with 1 to 31; 0 to 4 hidden with 26 to 30.
