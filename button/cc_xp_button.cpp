@@ -161,6 +161,14 @@ ButtonState ccXPButton::CurState() const {
   return CurState_;
 }
 
+std::string ccXPButton::UserControl_AccessibleText() const {
+  return Caption_;
+}
+
+bool ccXPButton::UserControl_AccessiblePressed() const {
+  return CurState_ == StatePressed;
+}
+
 ccXPButton::~ccXPButton() {
   StopListeningToFont();
 }

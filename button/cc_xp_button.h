@@ -77,6 +77,9 @@ class ccXPButton final : public platform::UserControl {
   void UserControl_LostFocus() override;
   void UserControl_AccessKeyPress(std::int16_t KeyAscii) override;
   void UserControl_AmbientChanged(std::string_view PropertyName) override;
+  // A screen reader reads the caption and hears whether the button looks pressed.
+  std::string UserControl_AccessibleText() const override;
+  bool UserControl_AccessiblePressed() const override;
 
  private:
   friend struct ButtonInspector;  // the tests' and the benchmark's view of the private state

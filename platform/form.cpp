@@ -3,6 +3,7 @@
 // platform's own windows into window messages.
 #include "platform/form.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -26,6 +27,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/accessibility.h"
 #include "platform/application.h"
 #include "platform/internal.h"
 
@@ -382,6 +384,12 @@ class ControlImpl : public Control {
   int SelStart() const override { return 0; }
   void SetSelStart(int) override {}
   UserControl* Object() const override { return nullptr; }
+  void SetAccessibleName(std::string_view name) override {
+    // Unchanged names cost nothing: the toolkit announces every change to assistive technology.
+    if (const QString value = FromUtf8(name); widget_->accessibleName() != value) {
+      widget_->setAccessibleName(value);
+    }
+  }
 
   QWidget* Widget() const { return widget_; }
   virtual void Detach() {}
@@ -501,6 +509,9 @@ class LabelImpl final : public ControlImpl {
     SetText(layout.Text);
   }
   std::string Text() const override { return caption_; }
+  void SetAccessibleName(std::string_view name) override {
+    label_->setAccessibleDescription(FromUtf8(name));
+  }
   void SetText(std::string_view text) override {
     caption_ = std::string(text);
     // One line, unless the caption itself breaks lines.
@@ -555,7 +566,9 @@ QWidget* MakeDecoration(const ControlLayout& layout, QWidget* parent) {
 
 class UserControlHost;
 
-class UserControlWidget final : public QWidget, public PlatformWindow {
+class UserControlWidget final : public QWidget,
+                                public PlatformWindow,
+                                public internal::AccessibleControl {
  public:
   explicit UserControlWidget(QWidget* parent) : QWidget(parent), PlatformWindow(this) {
     setMouseTracking(true);
@@ -563,6 +576,10 @@ class UserControlWidget final : public QWidget, public PlatformWindow {
   }
   void Attach(UserControlHost* host) { host_ = host; }
   bool ToolkitEvent(QEvent* event) { return QWidget::event(event); }
+
+  HWND AccessibleHandle() const override { return host_ != nullptr ? Handle() : 0; }
+  std::string AccessibleText() const override;
+  bool AccessiblePressed() const override;
 
  protected:
   bool event(QEvent* event) override;
@@ -640,8 +657,13 @@ class UserControlHost final : public ControlImpl, public ControlBase {
     }
   }
   std::string AccessKeys() const override { return accessKeys_; }
-  // A running form keeps no settings to renew: its layout's settings are fixed.
-  void PropertyChanged(std::string_view) override {}
+  // A running form keeps no settings to renew: its layout's settings are fixed. The caption may
+  // have changed, and with it the name a screen reader reads.
+  void PropertyChanged(std::string_view) override {
+    if (!QAccessible::isActive()) return;
+    QAccessibleEvent changed(widget_, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
+  }
   bool AmbientUserMode() const override;
   bool AmbientDisplayAsDefault() const override;
   std::string ExtenderName() const override { return name_; }
@@ -674,6 +696,13 @@ class UserControlHost final : public ControlImpl, public ControlBase {
 bool UserControlWidget::event(QEvent* event) {
   if (host_ != nullptr && Route(event, false, false)) return true;
   return QWidget::event(event);
+}
+
+std::string UserControlWidget::AccessibleText() const {
+  return host_ != nullptr ? host_->Object()->UserControl_AccessibleText() : std::string();
+}
+bool UserControlWidget::AccessiblePressed() const {
+  return host_ != nullptr && host_->Object()->UserControl_AccessiblePressed();
 }
 
 class FormWidget final : public QWidget, public PlatformWindow {
@@ -1068,6 +1097,16 @@ Status FormImpl::Build(const FormLayout& layout) {
     if (previous != nullptr) QWidget::setTabOrder(previous, widget);
     previous = widget;
   }
+  // Names for assistive technology; a label's buddy is named after it (it has no access key
+  // of its own, so the buddy changes nothing else).
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    const ControlLayout& item = layout.Controls[i];
+    if (!item.AccessibleName.empty()) controls_[i]->SetAccessibleName(item.AccessibleName);
+    if (item.Kind != ControlKind::Label || item.LabelFor.empty()) continue;
+    if (auto* box = static_cast<ControlImpl*>(FindControl(item.LabelFor))) {
+      static_cast<QLabel*>(controls_[i]->Widget())->setBuddy(box->Widget());
+    }
+  }
   return {};
 }
 
@@ -1162,6 +1201,7 @@ Result<std::unique_ptr<Form>> CreateForm(const FormLayout& layout) {
       return std::unexpected(Error::InvalidArgument);
     }
   }
+  internal::InstallAccessibility();
   auto form = std::make_unique<FormImpl>(layout);
   if (Status built = form->Build(layout); !built) return std::unexpected(built.error());
   return std::unique_ptr<Form>(std::move(form));

@@ -46,6 +46,12 @@ struct ControlLayout {
   // which gets InitProperties instead of ReadProperties).
   std::string ClassName;
   std::optional<std::vector<std::pair<std::string, PropertyValue>>> Settings;
+  // What assistive technology calls a box or user control; empty for the control's own (a
+  // user control's caption, a box's label). A label's name is its caption, so that a screen
+  // reader still reads what it shows; this becomes the label's description instead.
+  std::string AccessibleName;
+  // Labels: the control this label captions, which assistive technology names after it.
+  std::string LabelFor;
 };
 
 struct FormLayout {
@@ -92,6 +98,9 @@ class Control {
 
   // The user control object of a user control; null for the others.
   virtual UserControl* Object() const = 0;
+
+  // As ControlLayout::AccessibleName, from code; empty gives the control its own name back.
+  virtual void SetAccessibleName(std::string_view /*name*/) {}
 };
 
 class Form {

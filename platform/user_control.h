@@ -107,6 +107,11 @@ class UserControl {
   virtual void UserControl_AccessKeyPress(std::int16_t /*KeyAscii*/) {}
   virtual void UserControl_AmbientChanged(std::string_view /*PropertyName*/) {}
 
+  // What assistive technology (a screen reader) is told of the control: the text it shows, with
+  // its "&" markers as drawn, and whether it looks pressed. The host strips the markers.
+  virtual std::string UserControl_AccessibleText() const { return {}; }
+  virtual bool UserControl_AccessiblePressed() const { return false; }
+
  private:
   friend class ControlBaseAccess;
   ControlBase* base_ = nullptr;
