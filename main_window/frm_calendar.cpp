@@ -162,6 +162,16 @@ frmCalendar::FillResult frmCalendar::FillCalendar() {
     }
     cells_[i].control->SetVisible(false);
     if (day.InMonth) cells_[i].control->SetVisible(true);
+    // A screen reader reads a cell as its whole date, not its bare day number; no one reads a
+    // hidden cell, which gets its caption back as its name.
+    std::string name;
+    if (day.InMonth) {
+      if (const auto date =
+              dates::DateFromParts(dates::YearOf(*first), dates::MonthOf(*first), day.Day)) {
+        name = FormatDate(*date, "dddd d mmmm yyyy");
+      }
+    }
+    cells_[i].control->SetAccessibleName(name);
   }
   return {};
 }

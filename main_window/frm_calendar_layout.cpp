@@ -69,6 +69,20 @@ ControlLayout Label(std::string name, std::string text, int left, int top, int w
   return label;
 }
 
+// A label that captions a box: assistive technology names the box after it.
+ControlLayout Caption(std::string name, std::string text, int left, int top, int width, int height,
+                      Alignment align, std::string box) {
+  ControlLayout label = Label(std::move(name), std::move(text), left, top, width, height, align);
+  label.LabelFor = std::move(box);
+  return label;
+}
+
+// A panel's box: a screen reader names it with the panel's title and what the box holds.
+ControlLayout Named(ControlLayout box, std::string_view panel, std::string_view role) {
+  box.AccessibleName = std::string(panel) + ": " + std::string(role);
+  return box;
+}
+
 // The weekday header and the panel titles: a bordered label on the inactive caption text colour.
 ControlLayout TitleLabel(std::string name, std::string text, int left, int top, int width,
                          int height, Alignment align) {
@@ -117,7 +131,8 @@ void AddCalendarArea(std::vector<ControlLayout>& controls) {
                               first ? 500 : 495, first ? 425 : 420));
   }
 
-  controls.push_back(Label("Label13", "Selected date:", 240, 3720, 1455, 255, Alignment::Right));
+  controls.push_back(
+      Caption("Label13", "Selected date:", 240, 3720, 1455, 255, Alignment::Right, "FullDate"));
   ControlLayout fullDate = TextBox("FullDate", "", 1800, 3720, 1815, 270);
   fullDate.Font = Verdana(9.75, true);
   fullDate.Align = Alignment::Center;
@@ -146,45 +161,58 @@ void AddCalculatorPanels(std::vector<ControlLayout>& controls) {
     return box;
   };
 
+  constexpr std::string_view kBetween = "Days between dates";
   controls.push_back(
       TitleLabel("Label10", "  Days between dates", 3960, 120, 2175, 255, Alignment::Left));
   controls.push_back(Shape("Shape3", 3960, 360, 4455, 855));
   controls.push_back(Button("cmdStartDate", "Set Date", 4080, 480, 1095, 255));
   controls.push_back(Button("cmdEndDate", "Set Date", 5400, 480, 1095, 255));
-  controls.push_back(Label("Label12", "Day(s)", 6840, 480, 1335, 255, Alignment::Center));
-  controls.push_back(lockedBox("StartDate", kNoDate, 4200, 840, 1300, 300));
-  controls.push_back(lockedBox("EndDate", kNoDate, 5520, 840, 1300, 300));
+  controls.push_back(
+      Caption("Label12", "Day(s)", 6840, 480, 1335, 255, Alignment::Center, "DayCount"));
+  controls.push_back(
+      Named(lockedBox("StartDate", kNoDate, 4200, 840, 1300, 300), kBetween, "start date"));
+  controls.push_back(
+      Named(lockedBox("EndDate", kNoDate, 5520, 840, 1300, 300), kBetween, "end date"));
   ControlLayout dayCount = lockedBox("DayCount", "0", 6840, 840, 1335, 300);
   dayCount.Align = Alignment::Center;
-  controls.push_back(std::move(dayCount));
+  controls.push_back(Named(std::move(dayCount), kBetween, "number of days"));
 
+  constexpr std::string_view kAdd = "Add days to a date";
   controls.push_back(
       TitleLabel("Label8", "  Add days to a date", 3960, 1200, 2175, 255, Alignment::Left));
   controls.push_back(Shape("Shape2", 3960, 1440, 4455, 975));
   controls.push_back(Button("cmdStartDate2", "Set Date", 4080, 1560, 1095, 255));
-  controls.push_back(Label("Label11", "Day(s)", 5520, 1560, 1095, 255, Alignment::Left));
-  controls.push_back(lockedBox("StartDate2", kNoDate, 4200, 1920, 1300, 375));
+  controls.push_back(
+      Caption("Label11", "Day(s)", 5520, 1560, 1095, 255, Alignment::Left, "txtDaysCount"));
+  controls.push_back(
+      Named(lockedBox("StartDate2", kNoDate, 4200, 1920, 1300, 375), kAdd, "start date"));
   ControlLayout daysCount = TextBox("txtDaysCount", "0", 5520, 1920, 1095, 375);
   daysCount.Align = Alignment::Right;
   daysCount.Border = true;
-  controls.push_back(std::move(daysCount));
-  controls.push_back(lockedBox("EndDate2", kNoDate, 6720, 1920, 1455, 375));
+  controls.push_back(Named(std::move(daysCount), kAdd, "number of days"));
+  controls.push_back(Named(lockedBox("EndDate2", kNoDate, 6720, 1920, 1455, 375), kAdd, "result"));
 
   controls.push_back(
       TitleLabel("Label9", "  Age Calculator", 3960, 2400, 2175, 255, Alignment::Left));
   controls.push_back(Shape("Shape4", 3960, 2640, 4455, 975));
   controls.push_back(Button("cmdBDate", "Set Date", 4080, 2760, 1095, 255));
-  controls.push_back(lockedBox("TxtBdate", kNoDate, 4200, 3120, 1300, 375));
-  controls.push_back(Label("TxtAge", "", 5640, 2880, 2655, 495, Alignment::Center));
+  constexpr std::string_view kAge = "Age Calculator";
+  controls.push_back(
+      Named(lockedBox("TxtBdate", kNoDate, 4200, 3120, 1300, 375), kAge, "date of birth"));
+  // A label: the name describes it, and a screen reader still reads the age it shows.
+  controls.push_back(
+      Named(Label("TxtAge", "", 5640, 2880, 2655, 495, Alignment::Center), kAge, "age"));
 }
 
 void AddGoRowAndCommands(std::vector<ControlLayout>& controls) {
-  controls.push_back(Label("Label14", "Go to year", 3960, 3720, 1095, 255, Alignment::Right));
+  controls.push_back(
+      Caption("Label14", "Go to year", 3960, 3720, 1095, 255, Alignment::Right, "txtYear"));
   ControlLayout year = TextBox("txtYear", "", 5160, 3720, 855, 315);
   year.Border = true;
   year.MaxLength = 4;
   controls.push_back(std::move(year));
-  controls.push_back(Label("Label15", "Month", 6120, 3720, 615, 255, Alignment::Right));
+  controls.push_back(
+      Caption("Label15", "Month", 6120, 3720, 615, 255, Alignment::Right, "cboMonths"));
 
   ControlLayout months = Place(ControlKind::ComboBox, "cboMonths", 6840, 3720, 855, 330);
   months.Text = "01";
