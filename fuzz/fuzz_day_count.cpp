@@ -67,7 +67,8 @@ void CheckConversion(std::string_view text) {
   const dates::Result<double> count = main_window::ParseDayCount(text);
   double expected = 0;
   const bool converts = FromChars(TrimBlanks(text), expected);
-  // Among them every text of an optional sign and digits only, short enough for a double.
+  // So a text of an optional sign and digits only converts, to the number std::from_chars reads,
+  // unless that number is too large for a double.
   Check(count.has_value() == converts, "the count converts exactly when std::from_chars does");
   if (!count) {
     Check(count.error() == dates::Failure::Conversion, "a count that does not convert says so");
