@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <set>
-#include <unordered_map>
 #include <utility>
 
 #include "platform/internal.h"
@@ -28,7 +28,9 @@ struct GdiObject {
   ObjectKind kind = ObjectKind::Pen;
   QRgb colour = 0xFF000000;
   int width = 1;
-  QRegion region;
+  // Regions only: pens and brushes, made and released by the dozen for every button painted,
+  // cost no region operations.
+  std::optional<QRegion> region;
   bool stock = false;
 };
 
@@ -42,40 +44,29 @@ struct Surface {
 };
 
 struct Gdi {
-  std::unordered_map<HDC, Surface> surfaces;
-  std::unordered_map<HGDIOBJ, GdiObject> objects;
-  HDC nextSurface = 0x01000000;
-  HGDIOBJ nextObject = 0x02000000;
+  internal::HandleTable<HDC, Surface> surfaces{0x01000000};
+  internal::HandleTable<HGDIOBJ, GdiObject> objects{0x02000000};
   HGDIOBJ blackPen = 0;
   HGDIOBJ whiteBrush = 0;
 
-  HGDIOBJ Add(GdiObject object) {
-    const HGDIOBJ handle = nextObject++;
-    objects.emplace(handle, std::move(object));
-    return handle;
-  }
-
   Gdi() {
-    blackPen = Add({ObjectKind::Pen, 0xFF000000, 1, {}, true});
-    whiteBrush = Add({ObjectKind::Brush, 0xFFFFFFFF, 1, {}, true});
+    blackPen = objects.Add({ObjectKind::Pen, 0xFF000000, 1, {}, true});
+    whiteBrush = objects.Add({ObjectKind::Brush, 0xFFFFFFFF, 1, {}, true});
   }
 };
 
-Gdi& State() {
+// Inlined, so that each drawing call's few handle lookups cost no more than the lookups.
+[[gnu::always_inline]] inline Gdi& State() {
   static Gdi gdi;
   return gdi;
 }
 
 Surface* FindSurface(HDC hdc) {
-  auto& surfaces = State().surfaces;
-  const auto it = surfaces.find(hdc);
-  return it != surfaces.end() ? &it->second : nullptr;
+  return State().surfaces.Find(hdc);
 }
 
 GdiObject* FindObject(HGDIOBJ object) {
-  auto& objects = State().objects;
-  const auto it = objects.find(object);
-  return it != objects.end() ? &it->second : nullptr;
+  return State().objects.Find(object);
 }
 
 // The colour table behind the system colour references &H800000nn.
@@ -158,22 +149,20 @@ HDC CreateMemoryDC(int width, int height) {
   surface.image = NewImage(width, height, 0xFFFFFFFF);
   surface.pen = gdi.blackPen;
   surface.brush = gdi.whiteBrush;
-  const HDC hdc = gdi.nextSurface++;
-  gdi.surfaces.emplace(hdc, std::move(surface));
-  return hdc;
+  return gdi.surfaces.Add(std::move(surface));
 }
 
 bool DeleteDC(HDC hdc) {
-  return State().surfaces.erase(hdc) > 0;
+  return State().surfaces.Erase(hdc);
 }
 
 HPEN CreatePen(int style, int width, COLORREF color) {
   if (style != PS_SOLID) return 0;
-  return State().Add({ObjectKind::Pen, ToPixel(color), std::max(width, 1), {}, false});
+  return State().objects.Add({ObjectKind::Pen, ToPixel(color), std::max(width, 1), {}, false});
 }
 
 HBRUSH CreateSolidBrush(COLORREF color) {
-  return State().Add({ObjectKind::Brush, ToPixel(color), 1, {}, false});
+  return State().objects.Add({ObjectKind::Brush, ToPixel(color), 1, {}, false});
 }
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
@@ -196,7 +185,7 @@ bool DeleteObject(HGDIOBJ object) {
   if (found == nullptr) return false;
   // Stock objects outlive every surface; deleting one is harmless and does nothing. A surface
   // that still has a deleted pen selected draws with the stock pen.
-  if (!found->stock) State().objects.erase(object);
+  if (!found->stock) State().objects.Erase(object);
   return true;
 }
 
@@ -371,13 +360,13 @@ HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipseWid
       region += QRect(left + inset, top + row, width - 2 * inset, 1);
     }
   }
-  return State().Add({ObjectKind::Region, 0, 1, region, false});
+  return State().objects.Add({ObjectKind::Region, 0, 1, std::move(region), false});
 }
 
 bool PtInRegion(HRGN region, int x, int y) {
   const GdiObject* found = FindObject(region);
-  return found != nullptr && found->kind == ObjectKind::Region &&
-         found->region.contains(QPoint(x, y));
+  return found != nullptr && found->kind == ObjectKind::Region && found->region &&
+         found->region->contains(QPoint(x, y));
 }
 
 int SetWindowRgn(HWND hWnd, HRGN region, bool redraw) {
@@ -389,13 +378,13 @@ int SetWindowRgn(HWND hWnd, HRGN region, bool redraw) {
     return 1;
   }
   const GdiObject* found = FindObject(region);
-  if (found == nullptr || found->kind != ObjectKind::Region) return 0;
+  if (found == nullptr || found->kind != ObjectKind::Region || !found->region) return 0;
   std::vector<RECT> rects;
-  for (const QRect& r : found->region) {
+  for (const QRect& r : *found->region) {
     rects.push_back({r.left(), r.top(), r.right() + 1, r.bottom() + 1});
   }
   // The window owns the region from here on; its handle is used up.
-  State().objects.erase(region);
+  State().objects.Erase(region);
   internal::StoreWindowShape(hWnd, rects);
   if (host != nullptr) host->ApplyShape(&rects, redraw);
   return 1;

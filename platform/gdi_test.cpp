@@ -321,6 +321,56 @@ TEST(Regions, WindowTakesOverTheRegionAndItsShape) {
   EXPECT_TRUE(DeleteObject(another));  // a refused region stays the caller's
 }
 
+// Handles are never issued twice: one released stays unknown while thousands of others come and
+// go, and many held at once each keep their own object.
+TEST(Handles, ReleasedHandlesStayUnknownAndHeldOnesKeepTheirObjects) {
+  const HDC hdc = CreateMemoryDC(1, 1);
+  const HPEN pen = CreatePen(PS_SOLID, 1, kRed);
+  ASSERT_TRUE(DeleteObject(pen));
+  const HDC goneSurface = CreateMemoryDC(2, 2);
+  ASSERT_TRUE(DeleteDC(goneSurface));
+  const HWND goneWindow = CreateMessageWindow();
+  ASSERT_TRUE(DestroyWindow(goneWindow));
+
+  for (int i = 0; i < 5000; ++i) DeleteObject(CreatePen(PS_SOLID, 1, kRed));
+  std::vector<HBRUSH> held;
+  std::vector<HDC> surfaces;
+  std::vector<HWND> windows;
+  for (int i = 0; i < 300; ++i) {
+    held.push_back(CreateSolidBrush(RGB(i % 256, i / 256, 7)));
+    surfaces.push_back(CreateMemoryDC(1, 1 + i % 3));
+    windows.push_back(CreateMessageWindow(MakeWindowProc(
+        [i](HWND, UINT, WPARAM, LPARAM) { return static_cast<LRESULT>(5000 + i); })));
+  }
+  EXPECT_FALSE(DeleteObject(pen));
+  EXPECT_EQ(SelectObject(hdc, pen), 0u);
+  EXPECT_EQ(GetPixel(goneSurface, 0, 0), CLR_INVALID);
+  EXPECT_FALSE(DeleteDC(goneSurface));
+  EXPECT_FALSE(IsWindow(goneWindow));
+  EXPECT_EQ(SendMessageA(goneWindow, WM_PAINT, 0, 0), 0);
+
+  const RECT all{0, 0, 1, 1};
+  for (int i = 0; i < 300; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    EXPECT_NE(held[k], pen);
+    EXPECT_NE(surfaces[k], goneSurface);
+    EXPECT_NE(windows[k], goneWindow);
+    ASSERT_TRUE(FillRect(hdc, &all, held[k]));
+    EXPECT_EQ(GetPixel(hdc, 0, 0), RGB(i % 256, i / 256, 7)) << i;
+    EXPECT_EQ(GetPixel(surfaces[k], 0, i % 3), kWhite) << i;
+    EXPECT_EQ(GetPixel(surfaces[k], 0, 1 + i % 3), CLR_INVALID) << i;
+    EXPECT_EQ(SendMessageA(windows[k], WM_PAINT, 0, 0), 5000 + i);
+  }
+  EXPECT_EQ(std::set<HBRUSH>(held.begin(), held.end()).size(), held.size());
+  for (int i = 0; i < 300; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    EXPECT_TRUE(DeleteObject(held[k]));
+    EXPECT_TRUE(DeleteDC(surfaces[k]));
+    EXPECT_TRUE(DestroyWindow(windows[k]));
+  }
+  DeleteDC(hdc);
+}
+
 // Text: the expectations are properties of the image (where pixels changed and where not),
 // since exact glyph shapes are the font's.
 class TextTest : public SurfaceTest {

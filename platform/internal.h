@@ -3,10 +3,12 @@
 // outside platform/ includes this file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/font.h"
@@ -14,6 +16,64 @@
 #include "platform/win32.h"
 
 namespace platform::internal {
+
+// Records under handles that count up and are never issued twice, found without hashing: a
+// record sits in the slot that its handle's low bits name, and a handle whose slot is taken is
+// skipped when issued. The table doubles before it is half full, so skips stay short; two live
+// handles never share a slot, since numbers that differ modulo a size differ modulo its double.
+// Adding may move every record: callers hold no record pointer across an Add.
+template <typename Handle, typename Record>
+class HandleTable {
+ public:
+  explicit HandleTable(Handle first) : slots_(16), mask_(15), next_(first) {}
+
+  Handle Add(Record record) {
+    if (2 * (live_ + 1) > slots_.size()) Grow();
+    while (next_ == 0 || slots_[next_ & mask_].handle != 0) ++next_;
+    Slot& slot = slots_[next_ & mask_];
+    slot.handle = next_;
+    slot.record = std::move(record);
+    ++live_;
+    return next_++;
+  }
+
+  Record* Find(Handle handle) {
+    Slot& slot = slots_[handle & mask_];
+    return handle != 0 && slot.handle == handle ? &slot.record : nullptr;
+  }
+
+  // Releases what the record holds at once, as erasing it from a map would. The record is
+  // destroyed only once the table is consistent again, since its destructors may run code that
+  // adds or erases records.
+  bool Erase(Handle handle) {
+    Slot& slot = slots_[handle & mask_];
+    if (handle == 0 || slot.handle != handle) return false;
+    Record gone = std::exchange(slot.record, Record{});
+    slot.handle = 0;
+    --live_;
+    return true;
+  }
+
+ private:
+  struct Slot {
+    Handle handle = 0;  // 0: free
+    Record record{};
+  };
+
+  void Grow() {
+    std::vector<Slot> grown(slots_.size() * 2);
+    mask_ = grown.size() - 1;
+    for (Slot& slot : slots_) {
+      if (slot.handle != 0) grown[slot.handle & mask_] = std::move(slot);
+    }
+    slots_ = std::move(grown);
+  }
+
+  std::vector<Slot> slots_;  // a power of two in size
+  std::size_t mask_;         // its size - 1
+  std::size_t live_ = 0;
+  Handle next_;
+};
 
 // The toolkit side of a window (a widget), as the window services need it.
 class WindowHost {

@@ -1,7 +1,6 @@
 // Window handles, their records and procedure chains. Handles count up from a fixed base and are
 // never issued twice, so a stale handle finds no record instead of someone else's window.
 #include <memory>
-#include <unordered_map>
 #include <utility>
 
 #include "platform/internal.h"
@@ -18,8 +17,7 @@ struct WindowRecord {
 };
 
 struct Registry {
-  std::unordered_map<HWND, WindowRecord> windows;
-  HWND nextHandle = 0x00010000;
+  internal::HandleTable<HWND, WindowRecord> windows{0x00010000};
   HWND pointerWindow = 0;
 };
 
@@ -29,9 +27,7 @@ Registry& Windows() {
 }
 
 WindowRecord* Find(HWND hWnd) {
-  auto& windows = Windows().windows;
-  const auto it = windows.find(hWnd);
-  return it != windows.end() ? &it->second : nullptr;
+  return Windows().windows.Find(hWnd);
 }
 
 class ReturnsZero final : public WindowProcedure {
@@ -127,18 +123,15 @@ bool WindowShapeContains(HWND hWnd, int x, int y) {
 namespace internal {
 
 HWND RegisterWindow(WNDPROC innermost, WindowHost* host) {
-  Registry& registry = Windows();
-  const HWND hWnd = registry.nextHandle++;
   WindowRecord record;
   record.procedure = innermost != nullptr ? std::move(innermost) : std::make_shared<ReturnsZero>();
   record.host = host;
-  registry.windows.emplace(hWnd, std::move(record));
-  return hWnd;
+  return Windows().windows.Add(std::move(record));
 }
 
 void UnregisterWindow(HWND hWnd) {
   Registry& registry = Windows();
-  registry.windows.erase(hWnd);
+  registry.windows.Erase(hWnd);
   if (registry.pointerWindow == hWnd) registry.pointerWindow = 0;
 }
 
