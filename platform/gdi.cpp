@@ -14,7 +14,6 @@
 #include <array>
 #include <cstdlib>
 #include <optional>
-#include <set>
 #include <utility>
 
 #include "platform/internal.h"
@@ -69,6 +68,38 @@ GdiObject* FindObject(HGDIOBJ object) {
   return State().objects.Find(object);
 }
 
+// A surface's pixels for writing. Taking them once per call, not once per pixel, keeps the
+// image's sharing check and size reads out of the drawing loops.
+class Canvas {
+ public:
+  explicit Canvas(QImage& image)
+      : bits_(reinterpret_cast<QRgb*>(image.bits())),
+        width_(image.width()),
+        height_(image.height()),
+        stride_(image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb))) {}
+
+  bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+  QRgb* Row(int y) const { return bits_ + y * stride_; }
+  void Plot(int x, int y, QRgb colour) const {
+    if (Inside(x, y)) Row(y)[x] = colour;
+  }
+  // x = left .. right-1, y = top .. bottom-1, clipped to the image.
+  void Fill(int left, int top, int right, int bottom, QRgb colour) const {
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, width_);
+    bottom = std::min(bottom, height_);
+    if (left >= right) return;
+    for (int y = top; y < bottom; ++y) std::fill(Row(y) + left, Row(y) + right, colour);
+  }
+
+ private:
+  QRgb* bits_;
+  int width_;
+  int height_;
+  qsizetype stride_;
+};
+
 // The colour table behind the system colour references &H800000nn.
 constexpr std::array<COLORREF, 25> kSystemColours = {
     RGB(212, 208, 200),  //  0 scroll bar
@@ -110,10 +141,6 @@ COLORREF FromPixel(QRgb pixel) {
 
 bool Inside(const QImage& image, int x, int y) {
   return x >= 0 && y >= 0 && x < image.width() && y < image.height();
-}
-
-void Plot(QImage& image, int x, int y, QRgb colour) {
-  if (Inside(image, x, y)) reinterpret_cast<QRgb*>(image.scanLine(y))[x] = colour;
 }
 
 QFont ToolkitFont(const FontDesc& desc) {
@@ -202,15 +229,33 @@ bool LineTo(HDC hdc, int x, int y) {
   if (surface == nullptr) return false;
   const GdiObject* pen = FindObject(surface->pen);
   if (pen == nullptr) pen = FindObject(State().blackPen);
+  const Canvas canvas(surface->image);
   const int x0 = surface->position.x();
   const int y0 = surface->position.y();
+  surface->position = QPoint(x, y);
+  // A wide pen stamps a square around each point of the one-pixel line.
+  const int lo = -(pen->width - 1) / 2;
+  const int hi = lo + pen->width;
+  if (x0 == x || y0 == y) {
+    // Straight, as every line of a button: the points from the start up to one before the end
+    // run from `first` to `last` along the line, and stamped they make one rectangle.
+    const bool vertical = x0 == x;
+    const int start = vertical ? y0 : x0;
+    const int end = vertical ? y : x;
+    if (start == end) return true;
+    const int first = end > start ? start : end + 1;
+    const int last = end > start ? end - 1 : start;
+    if (vertical) {
+      canvas.Fill(x0 + lo, first + lo, x0 + hi, last + hi, pen->colour);
+    } else {
+      canvas.Fill(first + lo, y0 + lo, last + hi, y0 + hi, pen->colour);
+    }
+    return true;
+  }
   const int dx = std::abs(x - x0);
   const int dy = std::abs(y - y0);
   const int sx = x0 < x ? 1 : -1;
   const int sy = y0 < y ? 1 : -1;
-  // A wide pen stamps a square around each point of the one-pixel line.
-  const int lo = -(pen->width - 1) / 2;
-  const int hi = lo + pen->width;
   // Bresenham over the longer axis; the last point, the end pixel, is left out.
   int px = x0;
   int py = y0;
@@ -218,7 +263,7 @@ bool LineTo(HDC hdc, int x, int y) {
   const int steps = std::max(dx, dy);
   for (int i = 0; i < steps; ++i) {
     for (int oy = lo; oy < hi; ++oy) {
-      for (int ox = lo; ox < hi; ++ox) Plot(surface->image, px + ox, py + oy, pen->colour);
+      for (int ox = lo; ox < hi; ++ox) canvas.Plot(px + ox, py + oy, pen->colour);
     }
     const int twice = 2 * error;
     if (twice > -dy) {
@@ -230,7 +275,6 @@ bool LineTo(HDC hdc, int x, int y) {
       py += sy;
     }
   }
-  surface->position = QPoint(x, y);
   return true;
 }
 
@@ -246,15 +290,7 @@ bool FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   if (surface == nullptr || rect == nullptr || fill == nullptr || fill->kind != ObjectKind::Brush) {
     return false;
   }
-  QImage& image = surface->image;
-  const int left = std::max(rect->left, 0);
-  const int top = std::max(rect->top, 0);
-  const int right = std::min(rect->right, image.width());
-  const int bottom = std::min(rect->bottom, image.height());
-  for (int y = top; y < bottom; ++y) {
-    QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-    std::fill(row + left, row + std::max(right, left), fill->colour);
-  }
+  Canvas(surface->image).Fill(rect->left, rect->top, rect->right, rect->bottom, fill->colour);
   return true;
 }
 
@@ -262,7 +298,7 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
   Surface* surface = FindSurface(hdc);
   if (surface == nullptr || !Inside(surface->image, x, y)) return CLR_INVALID;
   const QRgb pixel = ToPixel(color);
-  Plot(surface->image, x, y, pixel);
+  Canvas(surface->image).Plot(x, y, pixel);
   return FromPixel(pixel);
 }
 
@@ -315,22 +351,22 @@ bool DrawFocusRect(HDC hdc, const RECT* rect) {
   Surface* surface = FindSurface(hdc);
   if (surface == nullptr || rect == nullptr) return false;
   if (rect->right <= rect->left || rect->bottom <= rect->top) return true;
-  // The outline's pixels as a set, so that a corner shared by two edges is inverted once, and
-  // every other one of them along the edges from the top-left corner on.
-  std::set<std::pair<int, int>> outline;
+  // Every pixel of the outline once, so that a corner shared by two edges is inverted once, and
+  // of them every other one along the edges from the top-left corner on.
+  const Canvas canvas(surface->image);
+  const auto invert = [&](int x, int y) {
+    if (((x - rect->left) + (y - rect->top)) % 2 == 0 && canvas.Inside(x, y)) {
+      canvas.Row(y)[x] ^= 0x00FFFFFF;
+    }
+  };
+  const int last = rect->bottom - 1;
   for (int x = rect->left; x < rect->right; ++x) {
-    outline.emplace(x, rect->top);
-    outline.emplace(x, rect->bottom - 1);
+    invert(x, rect->top);
+    if (last != rect->top) invert(x, last);
   }
-  for (int y = rect->top; y < rect->bottom; ++y) {
-    outline.emplace(rect->left, y);
-    outline.emplace(rect->right - 1, y);
-  }
-  QImage& image = surface->image;
-  for (const auto& [x, y] : outline) {
-    if (((x - rect->left) + (y - rect->top)) % 2 != 0 || !Inside(image, x, y)) continue;
-    QRgb& pixel = reinterpret_cast<QRgb*>(image.scanLine(y))[x];
-    pixel ^= 0x00FFFFFF;
+  for (int y = rect->top + 1; y < last; ++y) {
+    invert(rect->left, y);
+    if (rect->right - 1 != rect->left) invert(rect->right - 1, y);
   }
   return true;
 }

@@ -113,6 +113,48 @@ TEST_F(SurfaceTest, LineEndBecomesTheCurrentPosition) {
   SelectObject(hdc_, old);
 }
 
+// Every pixel of x = left .. right, y = top .. bottom.
+Pixels Block(int left, int top, int right, int bottom) {
+  Pixels block;
+  for (int y = top; y <= bottom; ++y) {
+    for (int x = left; x <= right; ++x) block.emplace(x, y);
+  }
+  return block;
+}
+
+TEST_F(SurfaceTest, WidePenStampsASquareAroundEachPointOfTheLine) {
+  // A pen w pixels wide covers offsets -(w - 1) / 2 .. w / 2 around each point.
+  struct Case {
+    const char* name;
+    int width;
+    int x1, y1, x2, y2;
+    Pixels expected;
+  };
+  Pixels diagonal = Block(0, 0, 1, 1);
+  diagonal.merge(Block(1, 1, 2, 2));
+  diagonal.merge(Block(2, 2, 3, 3));
+  const Case cases[] = {
+      {"three wide, horizontal: points 2..4, one more on every side", 3, 2, 3, 5, 3,
+       Block(1, 2, 5, 4)},
+      {"two wide, vertical upwards: points 5..3, one more right and down", 2, 4, 5, 4, 2,
+       Block(4, 3, 5, 6)},
+      {"three wide at the top left corner: clipped", 3, 0, 0, 3, 0, Block(0, 0, 3, 1)},
+      {"two wide, diagonal: points (0,0), (1,1), (2,2)", 2, 0, 0, 3, 3, diagonal},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(8, 8);
+    ScopedObject pen(CreatePen(PS_SOLID, c.width, kBorder));
+    const HGDIOBJ old = SelectObject(hdc_, pen.get());
+    MoveToEx(hdc_, c.x1, c.y1, nullptr);
+    EXPECT_TRUE(LineTo(hdc_, c.x2, c.y2));
+    SelectObject(hdc_, old);
+    ExpectOnly(c.expected, kBorder);
+    DeleteDC(hdc_);
+    hdc_ = 0;
+  }
+}
+
 TEST_F(SurfaceTest, PenSelectionReturnsThePreviousPenAndADeletedPenDrawsBlack) {
   Open(4, 2);
   const HPEN red = CreatePen(PS_SOLID, 1, kRed);
@@ -239,6 +281,27 @@ TEST_F(SurfaceTest, FocusRectangleOfOneColumnInvertsEachPixelOnce) {
   const RECT rect{1, 0, 2, 5};
   DrawFocusRect(hdc_, &rect);
   ExpectOnly({{1, 0}, {1, 2}, {1, 4}}, RGB(0, 0, 0));
+}
+
+TEST_F(SurfaceTest, FocusRectangleOfOneRowOrPartlyOutsideInvertsEachPixelOnce) {
+  struct Case {
+    const char* name;
+    RECT rect;
+    Pixels expected;
+  };
+  const Case cases[] = {
+      {"one row", {0, 1, 5, 2}, {{0, 1}, {2, 1}, {4, 1}}},
+      // The outline runs through x = -1 .. 2 and y = -1 .. 2; its dots are where x + y is even.
+      {"top and left edges outside the surface", {-1, -1, 3, 3}, {{0, 2}, {2, 2}, {2, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(6, 4);
+    ASSERT_TRUE(DrawFocusRect(hdc_, &c.rect));
+    ExpectOnly(c.expected, RGB(0, 0, 0));
+    DeleteDC(hdc_);
+    hdc_ = 0;
+  }
 }
 
 // The pixels of the 0 .. width-1 x 0 .. height-1 area that a region leaves out.
