@@ -266,6 +266,7 @@ class PlatformWindow : public internal::WindowHost {
     }
     if (redraw) widget_->update();
   }
+  void Redraw() override { widget_->update(); }
   void ShowCursorShape(HCURSOR cursor) override {
     widget_->setCursor(QCursor(static_cast<Qt::CursorShape>(internal::CursorShapeFor(cursor))));
   }

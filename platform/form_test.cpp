@@ -17,11 +17,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegion>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -617,6 +619,62 @@ TEST_F(FormTest, SurfaceIsShownAndItsShapeLetsTheFormShowThrough) {
 
   base.Cls();
   EXPECT_EQ(GetPixel(base.hDC(), 16, 14), RGB(10, 20, 30));
+}
+
+// Setting a window's shape again: the window keeps its shape and is redrawn exactly when asked,
+// whether the shape is new, the one it has already, or none.
+TEST_F(FormTest, WindowShapeSetAgainStaysAndRedrawsWhenAsked) {
+  layout_ = SmallForm({ProbeAt("A", 10, 10)});
+  Form& form = Make(layout_);
+  ShowActive();
+  const HWND hWnd = form.FindObject<Probe>("A")->Base().hWnd();
+  int paints = 0;
+  auto below = std::make_shared<WNDPROC>();
+  *below = SetWindowLongA(hWnd, GWL_WNDPROC,
+                          MakeWindowProc([&paints, below](HWND h, UINT m, WPARAM w, LPARAM l) {
+                            if (m == WM_PAINT) ++paints;
+                            return CallWindowProcA(*below, h, m, w, l);
+                          }));
+  DoEvents();
+  // A shape that changes without a redraw may still make the toolkit paint the pixels it
+  // uncovers; only the others have a fixed answer.
+  struct Step {
+    const char* name;
+    bool shaped;
+    bool redraw;
+    std::optional<bool> painted;
+  };
+  const Step steps[] = {
+      {"a new shape, redrawn", true, true, true},
+      {"the same shape, not redrawn", true, false, false},
+      {"the same shape, redrawn", true, true, true},
+      {"no shape, not redrawn", false, false, std::nullopt},
+      {"no shape again, redrawn", false, true, true},
+      {"no shape again, not redrawn", false, false, false},
+      {"a shape again, not redrawn", true, false, std::nullopt},
+      {"that shape once more, not redrawn", true, false, false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    paints = 0;
+    const HRGN region = step.shaped ? CreateRoundRectRgn(0, 0, 34, 29, 3, 3) : 0;
+    ASSERT_NE(SetWindowRgn(hWnd, region, step.redraw), 0);
+    DoEvents();
+    if (step.painted) {
+      EXPECT_EQ(paints > 0, *step.painted);
+    }
+    const QRegion mask = WidgetOf(hWnd)->mask();
+    EXPECT_EQ(mask.isEmpty(), !step.shaped);
+    EXPECT_EQ(WindowShapeContains(hWnd, 0, 0), !step.shaped);
+    if (step.shaped) {
+      EXPECT_FALSE(mask.contains(QPoint(0, 0)));
+      EXPECT_FALSE(mask.contains(QPoint(32, 27)));
+      EXPECT_TRUE(mask.contains(QPoint(1, 0)));
+      EXPECT_TRUE(mask.contains(QPoint(16, 14)));
+    }
+  }
+  SetWindowLongA(hWnd, GWL_WNDPROC, *below);
+  *below = nullptr;
 }
 
 TEST_F(FormTest, BaseFontAndTextColourDriveTextOnTheSurface) {

@@ -408,9 +408,14 @@ bool PtInRegion(HRGN region, int x, int y) {
 int SetWindowRgn(HWND hWnd, HRGN region, bool redraw) {
   if (!IsWindow(hWnd)) return 0;
   internal::WindowHost* host = internal::HostOf(hWnd);
+  // A button sets the same shape at every repaint; the toolkit hears of changes only, and the
+  // redraw is asked for either way.
   if (region == 0) {
-    internal::StoreWindowShape(hWnd, std::nullopt);
-    if (host != nullptr) host->ApplyShape(nullptr, redraw);
+    if (internal::StoreWindowShape(hWnd, std::nullopt)) {
+      if (host != nullptr) host->ApplyShape(nullptr, redraw);
+    } else if (host != nullptr && redraw) {
+      host->Redraw();
+    }
     return 1;
   }
   const GdiObject* found = FindObject(region);
@@ -421,8 +426,11 @@ int SetWindowRgn(HWND hWnd, HRGN region, bool redraw) {
   }
   // The window owns the region from here on; its handle is used up.
   State().objects.Erase(region);
-  internal::StoreWindowShape(hWnd, rects);
-  if (host != nullptr) host->ApplyShape(&rects, redraw);
+  if (internal::StoreWindowShape(hWnd, rects)) {
+    if (host != nullptr) host->ApplyShape(&rects, redraw);
+  } else if (host != nullptr && redraw) {
+    host->Redraw();
+  }
   return 1;
 }
 

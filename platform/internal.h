@@ -81,6 +81,8 @@ class WindowHost {
   virtual bool ClientToScreen(POINT* point) const = 0;
   // Null: the whole client area again.
   virtual void ApplyShape(const std::vector<RECT>* rects, bool redraw) = 0;
+  // Shows the window's picture again, shape unchanged.
+  virtual void Redraw() = 0;
   virtual void ShowCursorShape(HCURSOR cursor) = 0;
 
  protected:
@@ -96,8 +98,10 @@ WindowHost* HostOf(HWND hWnd);
 // A TrackMouseEvent request is answered once: true when one was pending (it is then used up).
 bool TakeLeaveRequest(HWND hWnd);
 
-// The window shape as rectangles of client pixels; none while the window has no shape.
-void StoreWindowShape(HWND hWnd, std::optional<std::vector<RECT>> rects);
+// The window shape as rectangles of client pixels; none while the window has no shape. False
+// when the window had exactly this shape already (or is unknown), so the toolkit need not be
+// told again.
+bool StoreWindowShape(HWND hWnd, std::optional<std::vector<RECT>> rects);
 
 // The window that saw the latest pointer movement; SetCursor shows its cursor there. Before
 // each movement is handled the window's cursor returns to the default, which then counts as

@@ -1,5 +1,6 @@
 // Window handles, their records and procedure chains. Handles count up from a fixed base and are
 // never issued twice, so a stale handle finds no record instead of someone else's window.
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -146,9 +147,18 @@ bool TakeLeaveRequest(HWND hWnd) {
   return std::exchange(record->leaveRequested, false);
 }
 
-void StoreWindowShape(HWND hWnd, std::optional<std::vector<RECT>> rects) {
+bool StoreWindowShape(HWND hWnd, std::optional<std::vector<RECT>> rects) {
   WindowRecord* record = Find(hWnd);
-  if (record != nullptr) record->shape = std::move(rects);
+  if (record == nullptr) return false;
+  const auto same = [](const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+  };
+  if (record->shape.has_value() == rects.has_value() &&
+      (!rects || std::ranges::equal(*record->shape, *rects, same))) {
+    return false;
+  }
+  record->shape = std::move(rects);
+  return true;
 }
 
 void NotePointerWindow(HWND hWnd) {
