@@ -8,13 +8,16 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QRegion>
 #include <QString>
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/internal.h"
 
@@ -33,9 +36,35 @@ struct GdiObject {
   bool stock = false;
 };
 
+// Text drawn on a surface, with what decided its pixels: the call's arguments, the font and
+// colour, the application's font and font database, and the pixels under its rectangle before
+// it was drawn. Drawing the same text over the same pixels again gives the same pixels, so they
+// are copied instead: laying text out costs far more than the rest of a button.
+struct TextPicture {
+  std::string text;
+  std::uint32_t format = 0;
+  QRect box;
+  QRect area;  // the box within the image: the only pixels text drawing changes
+  FontDesc font;
+  QFont applicationFont;
+  std::uint64_t fontDatabase = 0;
+  QRgb colour = 0;
+  std::vector<QRgb> before;
+  std::vector<QRgb> after;
+  int result = 0;
+};
+
+constexpr std::size_t kTextPictures = 4;
+
 struct Surface {
   QImage image;
   FontDesc font;
+  // The toolkit's font for `font`, made at the first text drawn with it.
+  std::optional<QFont> toolkitFont;
+  // Up to kTextPictures, so that a button going back and forth between its states finds each
+  // of its captions.
+  std::vector<TextPicture> pictures;
+  std::size_t nextPicture = 0;
   QRgb textColour = 0xFF000000;
   HGDIOBJ pen = 0;
   HGDIOBJ brush = 0;
@@ -141,6 +170,50 @@ COLORREF FromPixel(QRgb pixel) {
 
 bool Inside(const QImage& image, int x, int y) {
   return x >= 0 && y >= 0 && x < image.width() && y < image.height();
+}
+
+// The pixels of `area` (which lies within the image), row by row.
+std::vector<QRgb> Take(const QImage& image, const QRect& area) {
+  std::vector<QRgb> pixels;
+  pixels.reserve(static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(area.height()));
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y)) + area.left();
+    pixels.insert(pixels.end(), row, row + area.width());
+  }
+  return pixels;
+}
+
+bool Holds(const QImage& image, const QRect& area, const std::vector<QRgb>& pixels) {
+  const auto width = static_cast<std::size_t>(area.width());
+  if (pixels.size() != width * static_cast<std::size_t>(area.height())) return false;
+  const QRgb* expected = pixels.data();
+  for (int y = area.top(); y <= area.bottom(); ++y, expected += width) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y)) + area.left();
+    if (!std::equal(row, row + width, expected)) return false;
+  }
+  return true;
+}
+
+void Put(QImage& image, const QRect& area, const std::vector<QRgb>& pixels) {
+  const Canvas canvas(image);
+  const auto width = static_cast<std::size_t>(area.width());
+  const QRgb* from = pixels.data();
+  for (int y = area.top(); y <= area.bottom(); ++y, from += width) {
+    std::copy(from, from + width, canvas.Row(y) + area.left());
+  }
+}
+
+// Counts the application's changes to its font database (fonts added or removed), which may
+// change how the same text is drawn.
+std::uint64_t FontDatabaseVersion() {
+  static std::uint64_t version = 0;
+  static QPointer<QCoreApplication> watched;
+  if (QCoreApplication* application = QCoreApplication::instance(); watched != application) {
+    watched = application;
+    ++version;
+    QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, [] { ++version; });
+  }
+  return version;
 }
 
 QFont ToolkitFont(const FontDesc& desc) {
@@ -335,16 +408,54 @@ int DrawTextA(HDC hdc, std::string_view text, RECT* rect, std::uint32_t format) 
   if (singleLine) flags |= Qt::TextSingleLine;
   if ((format & DT_NOPREFIX) == 0) flags |= Qt::TextShowMnemonic;
 
+  const QRect box(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1));
+  const QRect area = box & surface->image.rect();
+  const QFont applicationFont = QGuiApplication::font();
+  const std::uint64_t fontDatabase = FontDatabaseVersion();
+  const auto sameCall = [&](const TextPicture& p) {
+    return p.format == format && p.box == box && p.area == area &&
+           p.colour == surface->textColour && p.fontDatabase == fontDatabase && p.text == text &&
+           p.font == surface->font && p.applicationFont == applicationFont &&
+           Holds(surface->image, area, p.before);
+  };
+  for (const TextPicture& picture : surface->pictures) {
+    if (sameCall(picture)) {
+      Put(surface->image, area, picture.after);
+      return picture.result;
+    }
+  }
+
+  TextPicture picture;
+  picture.text = std::string(text);
+  picture.format = format;
+  picture.box = box;
+  picture.area = area;
+  picture.font = surface->font;
+  picture.applicationFont = applicationFont;
+  picture.fontDatabase = fontDatabase;
+  picture.colour = surface->textColour;
+  picture.before = Take(surface->image, area);
   QString content = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   if (!singleLine) content.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  const QRect box(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1));
-  QPainter painter(&surface->image);
-  painter.setFont(ToolkitFont(surface->font));
-  painter.setPen(QColor::fromRgb(surface->textColour));
-  painter.setClipRect(box);
-  QRect used;
-  painter.drawText(box, flags, content, &used);
-  return used.height() > 0 ? used.height() : QFontMetrics(painter.font()).height();
+  if (!surface->toolkitFont) surface->toolkitFont = ToolkitFont(surface->font);
+  {
+    QPainter painter(&surface->image);
+    painter.setFont(*surface->toolkitFont);
+    painter.setPen(QColor::fromRgb(surface->textColour));
+    painter.setClipRect(box);
+    QRect used;
+    painter.drawText(box, flags, content, &used);
+    picture.result = used.height() > 0 ? used.height() : QFontMetrics(painter.font()).height();
+  }
+  picture.after = Take(surface->image, area);
+  const int result = picture.result;
+  if (surface->pictures.size() < kTextPictures) {
+    surface->pictures.push_back(std::move(picture));
+  } else {
+    surface->pictures[surface->nextPicture] = std::move(picture);
+    surface->nextPicture = (surface->nextPicture + 1) % kTextPictures;
+  }
+  return result;
 }
 
 bool DrawFocusRect(HDC hdc, const RECT* rect) {
@@ -454,6 +565,7 @@ bool SetSurfaceFont(HDC hdc, const FontDesc& font) {
   Surface* surface = FindSurface(hdc);
   if (surface == nullptr) return false;
   surface->font = font;
+  surface->toolkitFont.reset();
   return true;
 }
 

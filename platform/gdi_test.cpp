@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -555,6 +556,90 @@ TEST_F(TextTest, EightBitTextIsUtf8) {
   ASSERT_GT(umlaut.count, a.count);
   EXPECT_LE(umlaut.right - umlaut.left, a.right - a.left + 1);
   EXPECT_LT(umlaut.top, a.top);
+}
+
+// Text drawn again with one thing changed must be drawn anew, not be the picture of the last
+// time: each row changes one thing between two drawings and checks what only a new drawing shows.
+TEST_F(TextTest, TextDrawnAgainWithOneThingChangedIsDrawnAnew) {
+  constexpr COLORREF kBlue = RGB(0, 0, 255);
+  constexpr COLORREF kOtherGround = RGB(0, 0, 128);
+  struct Case {
+    const char* name;
+    std::function<void(std::string&, RECT&)> change;
+    std::function<void(const Ink& first)> check;
+  };
+  const Case cases[] = {
+      {"the pixels under it: none of the old ground is left",
+       [&](std::string&, RECT&) { internal::ClearSurface(hdc_, kOtherGround); },
+       [&](const Ink&) {
+         for (int y = 0; y < height_; ++y) {
+           for (int x = 0; x < width_; ++x) ASSERT_NE(GetPixel(hdc_, x, y), kGround);
+         }
+       }},
+      {"the text colour: no red left in the glyphs",
+       [&](std::string&, RECT&) { SetTextColor(hdc_, kBlue); },
+       [&](const Ink& first) {
+         const Ink ink = InkOf();
+         EXPECT_EQ(ink.count, first.count);
+         for (int y = 0; y < height_; ++y) {
+           for (int x = 0; x < width_; ++x) ASSERT_EQ(GetPixel(hdc_, x, y) & 0xFF, 0u);
+         }
+       }},
+      {"the text: wider ink", [](std::string& text, RECT&) { text = "WWW"; },
+       [&](const Ink& first) {
+         EXPECT_GT(InkOf().right - InkOf().left, first.right - first.left);
+       }},
+      {"the rectangle: the ink moves with it",
+       [](std::string&, RECT& rect) {
+         rect = {40, 0, 80, 24};
+       },
+       [&](const Ink& first) {
+         EXPECT_GE(InkOf().left, 40);
+         EXPECT_EQ(InkOf().count, first.count);
+       }},
+      {"the font: taller ink",
+       [&](std::string&, RECT&) {
+         internal::SetSurfaceFont(hdc_, FontDesc{"Verdana", 14, true});
+       },
+       [&](const Ink& first) {
+         EXPECT_GT(InkOf().bottom - InkOf().top, first.bottom - first.top);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenFilled(80, 24);
+    SetTextColor(hdc_, kRed);
+    std::string text = "OK";
+    RECT rect{0, 0, 40, 24};
+    Draw(text, rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    const Ink first = InkOf();
+    ASSERT_GT(first.count, 0);
+    ASSERT_LT(first.right, 40);
+    internal::ClearSurface(hdc_, kGround);
+    c.change(text, rect);
+    EXPECT_GT(DrawTextA(hdc_, text, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE), 0);
+    c.check(first);
+    DeleteDC(hdc_);
+    hdc_ = 0;
+  }
+}
+
+// A surface keeps the last few captions it drew; drawn again over the same pixels, each comes
+// out as it did the first time, with the same height, also after more captions than it keeps.
+TEST_F(TextTest, TextDrawnAgainOverTheSamePixelsComesOutTheSame) {
+  OpenFilled(60, 24);
+  RECT rect{0, 0, 60, 24};
+  const std::uint32_t centred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+  const std::vector<COLORREF> first = Draw("&OK", rect, centred);
+  const int height = DrawTextA(hdc_, "&OK", &rect, centred);
+  for (const char* other : {"1", "22", "&Apply", "Cancel", "x&&y", "&OK"}) {
+    SCOPED_TRACE(other);
+    Draw(other, rect, centred);
+  }
+  internal::ClearSurface(hdc_, kGround);
+  EXPECT_EQ(DrawTextA(hdc_, "&OK", &rect, centred), height);
+  EXPECT_EQ(Image(), first);
+  EXPECT_EQ(Draw("&OK", rect, centred), first);
 }
 
 TEST_F(TextTest, LargerFontDrawsTallerText) {
