@@ -32,14 +32,12 @@ class SubclassStub final : public platform::WindowProcedure {
   SubclassStub(const SubclassCallback* owner, platform::WNDPROC prevWndProc)
       : prevWndProc_(std::move(prevWndProc)), owner_(owner) {}
 
-  // Every message of the window comes here, and nearly all of them are registered by nobody:
-  // those go straight on to the previous procedure, as a tail call that never returns into this
-  // stub, so a chain of many stubs costs little more than the calls themselves.
+  // Every message of the window comes here, and nearly all of them are registered by nobody.
+  // Such a message goes straight past the whole run of stubs below this one to the first
+  // procedure that is not a stub: each of them would only have handed it on, so a chain of 55
+  // stubs costs one call, not 55.
   platform::LRESULT operator()(platform::HWND hWnd, platform::UINT uMsg, platform::WPARAM wParam,
-                               platform::LPARAM lParam) override {
-    if ((watched_ & Bit(uMsg)) == 0) return (*prevWndProc_)(hWnd, uMsg, wParam, lParam);
-    return Deliver(hWnd, uMsg, wParam, lParam);
-  }
+                               platform::LPARAM lParam) override;
 
   const platform::WNDPROC& PrevWndProc() const { return prevWndProc_; }
   std::span<const std::int32_t> BeforeMsgs() const { return beforeMsgs_; }
@@ -56,10 +54,22 @@ class SubclassStub final : public platform::WindowProcedure {
   platform::LRESULT Deliver(platform::HWND hWnd, platform::UINT uMsg, platform::WPARAM wParam,
                             platform::LPARAM lParam);
   void SetLists(std::vector<std::int32_t> before, std::vector<std::int32_t> after);
+  // Works out the run again, for this stub and the stubs below it.
+  void SurveyRun();
 
-  // What every message reads comes first, in one cache line: the filter and the procedure.
-  // One bit per message number modulo 64 of both lists: a clear bit means in neither list.
+  // What every message reads comes first, in one cache line. The run is this stub and each stub
+  // that is the previous procedure of one in the run; it ends above the first procedure that is
+  // not a SubclassStub (the window's own, or a foreign one), which is `below_`. The survey holds
+  // while `runVersion_` equals the version of all chains, which every change of a list or of a
+  // previous procedure counts up.
+  std::uint64_t runVersion_ = 0;
+  // One bit per message number modulo 64: a clear bit means in neither list of this stub
+  // (`watched_`) or of any stub of the run (`runWatched_`).
+  std::uint64_t runWatched_ = 0;
   std::uint64_t watched_ = 0;
+  // Kept alive by the last stub of the run, which this stub keeps alive through the chain: no
+  // stub ever lets go of a procedure that is not a stub.
+  platform::WindowProcedure* below_ = nullptr;
   platform::WNDPROC prevWndProc_;  // never null
   const SubclassCallback* owner_;
   std::vector<std::int32_t> beforeMsgs_;

@@ -361,6 +361,160 @@ TEST(Interception, CallBackThatUnhooksRunningStubsIsSafe) {
   EXPECT_EQ(top.interception.SubclassData()[0].StubPtr->PrevWndProc(), window.innermost);
 }
 
+// A message that no stub of a run watches skips the run; these chains check that every stub that
+// does watch it, and every procedure that is not a stub, still sees it exactly once and in order.
+// kSameBit shares kMsg's place in the stubs' filter without being registered.
+constexpr UINT kUnwatched = 0x0403;
+constexpr UINT kSameBit = kMsg + 64;
+
+TEST(Interception, MessagesPassEveryProcedureThatIsNotAStubAndEveryStubThatWatchesThem) {
+  Log log;
+  Window window(log);
+  Owner low("low", log), high("high", log), top("top", log);
+  low.interception.HookWindow(window.hWnd);
+  low.interception.WatchMessage(window.hWnd, kMsg, HookAfter);
+  // Installed by someone else between the low stub and the two above it.
+  auto below = std::make_shared<platform::WNDPROC>();
+  *below = platform::SetWindowLongA(
+      window.hWnd, platform::GWL_WNDPROC,
+      platform::MakeWindowProc(
+          [&log, below](HWND h, UINT m, platform::WPARAM w, platform::LPARAM l) {
+            log.push_back("foreign " + std::to_string(m));
+            return platform::CallWindowProcA(*below, h, m, w, l);
+          }));
+  high.interception.HookWindow(window.hWnd);
+  high.interception.WatchMessage(window.hWnd, kOther, HookAfter);
+  top.interception.HookWindow(window.hWnd);
+  top.interception.WatchMessage(window.hWnd, kOther, HookBefore);
+
+  struct Case {
+    const char* name;
+    UINT sent;
+    Log expected;
+  };
+  const Case cases[] = {
+      {"watched by nobody: the foreign procedure and the window",
+       kUnwatched,
+       {"foreign 1027", "window 1027 1 2"}},
+      {"watched below the foreign procedure only",
+       kMsg,
+       {"foreign 1025", "window 1025 1 2", "low after 1025 2025"}},
+      {"watched above it only",
+       kOther,
+       {"top before 1026 0", "foreign 1026", "window 1026 1 2", "high after 1026 2026"}},
+      {"in a watched message's filter place, but watched by nobody",
+       kSameBit,
+       {"foreign 1089", "window 1089 1 2"}},
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << ", round " << round);
+      log.clear();
+      EXPECT_EQ(platform::SendMessageA(window.hWnd, c.sent, 1, 2),
+                static_cast<LRESULT>(1000 + c.sent));
+      EXPECT_EQ(log, c.expected);
+    }
+  }
+  for (Owner* owner : {&top, &high}) owner->interception.UnhookWindow(window.hWnd);
+  platform::SetWindowLongA(window.hWnd, platform::GWL_WNDPROC, *below);
+  *below = nullptr;
+}
+
+// What changes a chain after messages have passed it takes effect for the next message: a list
+// that grows below stubs that watch nothing, stubs that come and go above, and a stub left behind
+// a foreign procedure, which must not hide the stub below it.
+TEST(Interception, ChangesToTheChainTakeEffectForTheNextMessage) {
+  Log log;
+  Window window(log);
+  Owner low("low", log), middle("middle", log), high("high", log), late("late", log);
+  for (Owner* owner : {&low, &middle, &high}) {
+    owner->interception.HookWindow(window.hWnd);
+    owner->interception.WatchMessage(window.hWnd, kOther, HookAfter);
+  }
+  const auto send = [&](UINT m) {
+    log.clear();
+    EXPECT_EQ(platform::SendMessageA(window.hWnd, m, 0, 0), static_cast<LRESULT>(1000 + m));
+    return log;
+  };
+  EXPECT_EQ(send(kMsg), (Log{"window 1025 0 0"}));
+
+  low.interception.WatchMessage(window.hWnd, kMsg, HookBefore);
+  EXPECT_EQ(send(kMsg), (Log{"low before 1025 0", "window 1025 0 0"}));
+
+  middle.interception.UnhookWindow(window.hWnd);
+  EXPECT_EQ(send(kMsg), (Log{"low before 1025 0", "window 1025 0 0"}));
+  EXPECT_EQ(send(kOther), (Log{"window 1026 0 0", "low after 1026 2026", "high after 1026 2026"}));
+
+  late.interception.HookWindow(window.hWnd);
+  EXPECT_EQ(send(kMsg), (Log{"low before 1025 0", "window 1025 0 0"}));
+  late.interception.WatchMessage(window.hWnd, kMsg, HookAfter);
+  EXPECT_EQ(send(kMsg), (Log{"low before 1025 0", "window 1025 0 0", "late after 1025 2025"}));
+
+  auto below = std::make_shared<platform::WNDPROC>();
+  *below = platform::SetWindowLongA(
+      window.hWnd, platform::GWL_WNDPROC,
+      platform::MakeWindowProc(
+          [&log, below](HWND h, UINT m, platform::WPARAM w, platform::LPARAM l) {
+            log.push_back("foreign");
+            return platform::CallWindowProcA(*below, h, m, w, l);
+          }));
+  late.interception.UnhookWindow(window.hWnd);
+  high.interception.UnhookWindow(window.hWnd);
+  EXPECT_EQ(send(kUnwatched), (Log{"foreign", "window 1027 0 0"}));
+  low.interception.WatchMessage(window.hWnd, kUnwatched, HookAfter);
+  EXPECT_EQ(send(kUnwatched), (Log{"foreign", "window 1027 0 0", "low after 1027 2027"}));
+  low.interception.UnhookWindow(window.hWnd);
+  EXPECT_EQ(send(kUnwatched), (Log{"foreign", "window 1027 0 0"}));
+  platform::SetWindowLongA(window.hWnd, platform::GWL_WNDPROC, *below);
+  *below = nullptr;
+  EXPECT_EQ(send(kUnwatched), (Log{"window 1027 0 0"}));
+}
+
+// A call-back that registers a message and sends it again from inside a delivery: the inner
+// message already sees the new registration.
+TEST(Interception, RegistrationDuringADeliveryReachesTheMessagesItSends) {
+  Log log;
+  Window window(log);
+  Owner low("low", log), high("high", log);
+  low.interception.HookWindow(window.hWnd);
+  low.interception.WatchMessage(window.hWnd, kMsg, HookAfter);
+  high.interception.HookWindow(window.hWnd);
+  low.onCall = [&](bool, auto&, auto&, auto&, std::int32_t& uMsg, auto&, auto&) {
+    if (uMsg != static_cast<std::int32_t>(kMsg)) return;
+    high.interception.WatchMessage(window.hWnd, kOther, HookBefore);
+    platform::SendMessageA(window.hWnd, kOther, 0, 0);
+  };
+  EXPECT_EQ(platform::SendMessageA(window.hWnd, kMsg, 0, 0), 2025);
+  EXPECT_EQ(log, (Log{"window 1025 0 0", "low after 1025 2025", "high before 1026 0",
+                      "window 1026 0 0"}));
+}
+
+// The window's own procedure ends every owner while a message that nobody watches is on its way
+// through them; the stubs that message went past must neither be used nor keep the chain broken.
+TEST(Interception, OwnersEndedByTheWindowProcedureDuringAMessageLeaveItWhole) {
+  Log log;
+  std::vector<std::unique_ptr<Owner>> owners;
+  const HWND hWnd = platform::CreateMessageWindow(
+      platform::MakeWindowProc([&](HWND, UINT uMsg, platform::WPARAM, platform::LPARAM) {
+        log.push_back("window " + std::to_string(uMsg));
+        if (uMsg == kUnwatched) owners.clear();
+        return static_cast<LRESULT>(1000 + uMsg);
+      }));
+  const platform::WNDPROC innermost = platform::GetWindowLongA(hWnd, platform::GWL_WNDPROC);
+  for (int k = 0; k < 5; ++k) {
+    owners.push_back(std::make_unique<Owner>("owner" + std::to_string(k), log));
+    owners.back()->interception.HookWindow(hWnd);
+    owners.back()->interception.WatchMessage(hWnd, kMsg, HookAfter);
+  }
+  EXPECT_EQ(platform::SendMessageA(hWnd, kUnwatched, 0, 0), 2027);
+  EXPECT_TRUE(owners.empty());
+  EXPECT_EQ(platform::GetWindowLongA(hWnd, platform::GWL_WNDPROC), innermost);
+  log.clear();
+  EXPECT_EQ(platform::SendMessageA(hWnd, kMsg, 0, 0), 2025);
+  EXPECT_EQ(log, (Log{"window 1025"}));
+  platform::DestroyWindow(hWnd);
+}
+
 // The buttons themselves: several on one form, each hooking its own window and the form's,
 // ended in every order.
 TEST(Interception, ButtonsOnOneFormEndedInEveryOrderLeaveTheFormWhole) {
