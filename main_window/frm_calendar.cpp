@@ -155,21 +155,29 @@ frmCalendar::FillResult frmCalendar::FillCalendar() {
   if (!first) return std::unexpected(first.error());
   const auto grid = dates::MonthGrid(dates::YearOf(*first), dates::MonthOf(*first));
   if (!grid) return std::unexpected(grid.error());
+  const std::string monthYear = FormatDate(*first, "mmmm yyyy");
+  std::array<std::string, 7> weekdays;
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     const dates::DayCell& day = (*grid)[i];
-    if (auto set = cells_[i].button->SetCaption(std::to_string(day.Day)); !set) {
+    const std::string caption = std::to_string(day.Day);
+    if (auto set = cells_[i].button->SetCaption(caption); !set) {
       return std::unexpected(set.error());
     }
     cells_[i].control->SetVisible(false);
     if (day.InMonth) cells_[i].control->SetVisible(true);
     // A screen reader reads a cell as its whole date, not its bare day number; no one reads a
-    // hidden cell, which gets its caption back as its name.
+    // hidden cell, which gets its caption back as its name. Column k holds weekday k, so its
+    // weekday's name is looked up once.
     std::string name;
     if (day.InMonth) {
-      if (const auto date =
-              dates::DateFromParts(dates::YearOf(*first), dates::MonthOf(*first), day.Day)) {
-        name = FormatDate(*date, "dddd d mmmm yyyy");
+      std::string& weekday = weekdays[i % 7];
+      if (weekday.empty()) {
+        if (const auto date =
+                dates::DateFromParts(dates::YearOf(*first), dates::MonthOf(*first), day.Day)) {
+          weekday = FormatDate(*date, "dddd");
+        }
       }
+      name = weekday + ' ' + caption + ' ' + monthYear;
     }
     cells_[i].control->SetAccessibleName(name);
   }

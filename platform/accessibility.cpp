@@ -20,9 +20,11 @@ class AccessibleUserControl final : public QAccessibleWidget {
 
   QString text(QAccessible::Text t) const override {
     if (t != QAccessible::Name || widget() == nullptr) return QAccessibleWidget::text(t);
-    if (const QString given = widget()->accessibleName(); !given.isEmpty()) return given;
     const AccessibleControl* control = Control();
     if (control == nullptr) return {};
+    if (const std::string given = control->AccessibleName(); !given.empty()) {
+      return QString::fromStdString(given);
+    }
     return QString::fromStdString(WithoutAccessKeyMarkers(control->AccessibleText()));
   }
 

@@ -14,7 +14,8 @@ namespace platform::internal {
 // the widget the toolkit asks about.
 class AccessibleControl {
  public:
-  virtual HWND AccessibleHandle() const = 0;  // 0 once the control has gone
+  virtual HWND AccessibleHandle() const = 0;       // 0 once the control has gone
+  virtual std::string AccessibleName() const = 0;  // the host's name for it; empty for none
   virtual std::string AccessibleText() const = 0;
   virtual bool AccessiblePressed() const = 0;
 

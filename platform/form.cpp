@@ -579,6 +579,7 @@ class UserControlWidget final : public QWidget,
   bool ToolkitEvent(QEvent* event) { return QWidget::event(event); }
 
   HWND AccessibleHandle() const override { return host_ != nullptr ? Handle() : 0; }
+  std::string AccessibleName() const override;
   std::string AccessibleText() const override;
   bool AccessiblePressed() const override;
 
@@ -622,6 +623,15 @@ class UserControlHost final : public ControlImpl, public ControlBase {
   UserControl* Object() const override { return object_.get(); }
   bool Visible() const override { return ControlImpl::Visible(); }
   void SetVisible(bool visible) override { ControlImpl::SetVisible(visible); }
+  // Kept here rather than in the widget, whose every change asks the toolkit for the widget's
+  // accessibility interface even when no screen reader listens; the month grid renames up to
+  // 31 cells at each step.
+  void SetAccessibleName(std::string_view name) override {
+    if (accessibleName_ == name) return;
+    accessibleName_ = std::string(name);
+    AnnounceName();
+  }
+  const std::string& AccessibleName() const { return accessibleName_; }
 
   // ControlBase
   HWND hWnd() const override { return ControlImpl::hWnd(); }
@@ -660,17 +670,18 @@ class UserControlHost final : public ControlImpl, public ControlBase {
   std::string AccessKeys() const override { return accessKeys_; }
   // A running form keeps no settings to renew: its layout's settings are fixed. The caption may
   // have changed, and with it the name a screen reader reads.
-  void PropertyChanged(std::string_view) override {
-    if (!QAccessible::isActive()) return;
-    QAccessibleEvent changed(widget_, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&changed);
-  }
+  void PropertyChanged(std::string_view) override { AnnounceName(); }
   bool AmbientUserMode() const override;
   bool AmbientDisplayAsDefault() const override;
   std::string ExtenderName() const override { return name_; }
   Form& Parent() const override;
 
   void PaintSurface(QPaintEvent* event);
+  void AnnounceName() {
+    if (!QAccessible::isActive()) return;
+    QAccessibleEvent changed(widget_, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
+  }
 
  private:
   void ApplySize() {
@@ -691,6 +702,7 @@ class UserControlHost final : public ControlImpl, public ControlBase {
   int fontListener_ = 0;
   COLORREF foreColor_ = kButtonText;
   std::string accessKeys_;
+  std::string accessibleName_;
   bool terminated_ = false;
 };
 
@@ -699,6 +711,9 @@ bool UserControlWidget::event(QEvent* event) {
   return QWidget::event(event);
 }
 
+std::string UserControlWidget::AccessibleName() const {
+  return host_ != nullptr ? host_->AccessibleName() : std::string();
+}
 std::string UserControlWidget::AccessibleText() const {
   return host_ != nullptr ? host_->Object()->UserControl_AccessibleText() : std::string();
 }
