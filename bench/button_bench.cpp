@@ -1,7 +1,9 @@
 // The push button against the toolkit's own, in one run: painting a 33 x 28 and a 73 x 25 button
 // in each state against rendering a stock push button of the same size and caption into an
 // image, and one message through a form window hooked by 55 buttons against one plain event sent
-// to a widget. Prints each ratio ours / stock.
+// to a widget. Each pair is measured side by side, in repetitions run in random order, and each
+// ratio ours / stock is taken from the two medians, so that a load that comes and goes on the
+// machine falls on both sides alike.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -24,6 +26,9 @@ namespace button {
 // The benchmark's way to the private painting routine.
 struct ButtonInspector {
   static void DrawButton(ccXPButton& b, ButtonState s) { b.DrawButton(s); }
+  static void SetCaptionQuietly(ccXPButton& b, std::string caption) {
+    b.Caption_ = std::move(caption);
+  }
 };
 }  // namespace button
 
@@ -32,8 +37,8 @@ namespace {
 using button::ButtonState;
 
 constexpr const char* kStateNames[] = {"Disabled", "Normal", "Focused", "Hot", "Pressed"};
-constexpr const char* kMessageBenchmark = "BM_MessageThrough55Stubs";
-constexpr const char* kEventBenchmark = "BM_SendEventToWidget";
+constexpr const char* kMessageBenchmark = "MessageThrough55Stubs";
+constexpr const char* kEventBenchmark = "SendEventToWidget";
 
 platform::Form* form = nullptr;
 
@@ -73,27 +78,32 @@ platform::FormLayout FiftyFiveButtons() {
   return layout;
 }
 
-std::string Label(int width, int state) {
-  return std::to_string(width) + "/" + kStateNames[state];
+// The two buttons measured and what a stock button needs to look the same: D11 shows "12".
+struct Measured {
+  const char* control;
+  int width;
+  int height;
+  const char* caption;
+};
+constexpr Measured kDayCell{"D11", 33, 28, "12"};
+constexpr Measured kCommand{"cmd0", 73, 25, "&OK"};
+
+std::string Row(const Measured& m, int state) {
+  return std::to_string(m.width) + "/" + kStateNames[state];
 }
 
-void BM_DrawButton(benchmark::State& state) {
-  const int width = static_cast<int>(state.range(0));
-  const auto s = static_cast<ButtonState>(state.range(1));
-  auto* b = form->FindObject<button::ccXPButton>(width == 33 ? "D11" : "cmd0");
-  if (b == nullptr) {
-    state.SkipWithError("no button");
+void DrawButton(benchmark::State& state, Measured m, ButtonState s) {
+  auto* b = form->FindObject<button::ccXPButton>(m.control);
+  if (b == nullptr || b->Caption() != m.caption) {
+    state.SkipWithError("no button with the stock button's caption");
     return;
   }
   for (auto _ : state) button::ButtonInspector::DrawButton(*b, s);
-  state.SetLabel(Label(width, static_cast<int>(s)));
 }
 
-void BM_RenderStockButton(benchmark::State& state) {
-  const int width = static_cast<int>(state.range(0));
-  const int s = static_cast<int>(state.range(1));
-  QPushButton stock(width == 33 ? "12" : "&OK");
-  stock.resize(width, width == 33 ? 28 : 25);
+void RenderStockButton(benchmark::State& state, Measured m, ButtonState s) {
+  QPushButton stock(m.caption);
+  stock.resize(m.width, m.height);
   stock.setEnabled(s != button::StateDisabled);
   stock.setDefault(s == button::StateFocused);
   stock.setAttribute(Qt::WA_UnderMouse, s == button::StateHot);
@@ -103,65 +113,115 @@ void BM_RenderStockButton(benchmark::State& state) {
     stock.render(&image);
     benchmark::DoNotOptimize(image.constBits());
   }
-  state.SetLabel(Label(width, s));
 }
 
-void Sizes(benchmark::internal::Benchmark* b) {
-  for (const int width : {33, 73}) {
-    for (int s = 0; s < 5; ++s) b->Args({width, s});
+// For comparison only (no ratio): painting while the caption changes every time, so that the
+// caption is laid out and drawn anew instead of found among the pictures the surface keeps.
+void DrawButtonNewCaptionEachTime(benchmark::State& state) {
+  auto* b = form->FindObject<button::ccXPButton>(kDayCell.control);
+  if (b == nullptr) {
+    state.SkipWithError("no button");
+    return;
   }
+  int day = 0;
+  for (auto _ : state) {
+    button::ButtonInspector::SetCaptionQuietly(*b, std::to_string(day % 31 + 1));
+    button::ButtonInspector::DrawButton(*b, button::StateNormal);
+    ++day;
+  }
+  button::ButtonInspector::SetCaptionQuietly(*b, kDayCell.caption);
 }
-BENCHMARK(BM_DrawButton)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RenderStockButton)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 
 // A message no button registered: it passes all 55 stubs and reaches the form's own procedure.
-void BM_MessageThrough55Stubs(benchmark::State& state) {
+void MessageThrough55Stubs(benchmark::State& state) {
   const platform::HWND hWnd = form->hWnd();
   constexpr platform::UINT kUnregistered = 0x0400;
   for (auto _ : state) benchmark::DoNotOptimize(platform::SendMessageA(hWnd, kUnregistered, 1, 2));
 }
-BENCHMARK(BM_MessageThrough55Stubs);
+
+void SendEventToWidget(benchmark::State& state) {
+  QWidget widget;
+  QEvent event(QEvent::User);
+  for (auto _ : state) benchmark::DoNotOptimize(QCoreApplication::sendEvent(&widget, &event));
+}
 
 // For comparison only (no ratio): the same message to a window that nobody hooked.
-void BM_MessageToUnhookedWindow(benchmark::State& state) {
+void MessageToUnhookedWindow(benchmark::State& state) {
   const platform::HWND hWnd = platform::CreateMessageWindow(
       platform::MakeWindowProc([](platform::HWND, platform::UINT, platform::WPARAM,
                                   platform::LPARAM) { return platform::LRESULT{0}; }));
   for (auto _ : state) benchmark::DoNotOptimize(platform::SendMessageA(hWnd, 0x0400, 1, 2));
   platform::DestroyWindow(hWnd);
 }
-BENCHMARK(BM_MessageToUnhookedWindow);
 
-void BM_SendEventToWidget(benchmark::State& state) {
-  QWidget widget;
-  QEvent event(QEvent::User);
-  for (auto _ : state) benchmark::DoNotOptimize(QCoreApplication::sendEvent(&widget, &event));
+// Each pair next to each other, ours first.
+void RegisterAll() {
+  for (const Measured& m : {kDayCell, kCommand}) {
+    for (int s = 0; s < 5; ++s) {
+      const auto state = static_cast<ButtonState>(s);
+      benchmark::RegisterBenchmark(("DrawButton/" + Row(m, s)).c_str(), DrawButton, m, state)
+          ->Unit(benchmark::kMicrosecond);
+      benchmark::RegisterBenchmark(("RenderStockButton/" + Row(m, s)).c_str(), RenderStockButton, m,
+                                   state)
+          ->Unit(benchmark::kMicrosecond);
+    }
+  }
+  benchmark::RegisterBenchmark("DrawButtonNewCaptionEachTime/33/Normal",
+                               DrawButtonNewCaptionEachTime)
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark(kMessageBenchmark, MessageThrough55Stubs);
+  benchmark::RegisterBenchmark(kEventBenchmark, SendEventToWidget);
+  benchmark::RegisterBenchmark("MessageToUnhookedWindow", MessageToUnhookedWindow);
 }
-BENCHMARK(BM_SendEventToWidget);
 
-// Keeps each run's time per iteration, by name and label, for the ratios after the table.
+// Keeps each benchmark's time per iteration by name: the median of its repetitions, or its one
+// run when it is run once.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (!run.error_occurred && run.iterations > 0) {
-        const std::string name = run.benchmark_name();
-        perIteration[name.substr(0, name.find('/')) + " " + run.report_label] =
-            run.GetAdjustedRealTime();
+      if (run.error_occurred) continue;
+      const std::string& name = run.run_name.function_name;
+      if (run.run_type == Run::RT_Aggregate) {
+        if (run.aggregate_name == "median") medians[name] = run.GetAdjustedRealTime();
+      } else if (run.iterations > 0) {
+        single[name] = run.GetAdjustedRealTime();
       }
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  std::map<std::string, double> perIteration;
+  const double* PerIteration(const std::string& name) const {
+    if (const auto it = medians.find(name); it != medians.end()) return &it->second;
+    if (const auto it = single.find(name); it != single.end()) return &it->second;
+    return nullptr;
+  }
+
+ private:
+  std::map<std::string, double> medians;
+  std::map<std::string, double> single;
 };
+
+// Settings for a fair comparison unless the command line gives others (a later flag wins).
+std::vector<char*> WithDefaults(int argc, char** argv) {
+  static char repetitions[] = "--benchmark_repetitions=9";
+  static char interleaving[] = "--benchmark_enable_random_interleaving=true";
+  static char aggregates[] = "--benchmark_report_aggregates_only=true";
+  static char minTime[] = "--benchmark_min_time=0.1";
+  std::vector<char*> args{argv[0], repetitions, interleaving, aggregates, minTime};
+  args.insert(args.end(), argv + 1, argv + argc);
+  args.push_back(nullptr);
+  return args;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   // A benchmark needs no screen; the offscreen platform paints into memory all the same.
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  benchmark::Initialize(&argc, argv);
-  auto application = platform::Application::Create(argc, argv, "Orvalen");
+  std::vector<char*> args = WithDefaults(argc, argv);
+  int count = static_cast<int>(args.size()) - 1;
+  benchmark::Initialize(&count, args.data());
+  auto application = platform::Application::Create(count, args.data(), "Orvalen");
   if (!application) {
     std::fputs("button_bench: no window system\n", stderr);
     return 1;
@@ -178,29 +238,28 @@ int main(int argc, char** argv) {
   form->Activate();
   QApplication::processEvents();
 
+  RegisterAll();
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto& times = reporter.perIteration;
   bool within = true;
   const auto print = [&](const std::string& what, const std::string& ours,
                          const std::string& stock) {
-    const auto o = times.find(ours);
-    const auto s = times.find(stock);
-    if (o == times.end() || s == times.end()) return;
-    const double ratio = o->second / s->second;
+    const double* o = reporter.PerIteration(ours);
+    const double* s = reporter.PerIteration(stock);
+    if (o == nullptr || s == nullptr) return;
+    const double ratio = *o / *s;
     within = within && ratio <= 1.0;
     std::printf("  %-44s %6.3f%s\n", what.c_str(), ratio, ratio <= 1.0 ? "" : "  above 1");
   };
-  std::printf("\nratio ours / stock (goal: at most 1)\n");
-  for (const int width : {33, 73}) {
+  std::printf("\nratio ours / stock, medians (goal: at most 1)\n");
+  for (const Measured& m : {kDayCell, kCommand}) {
     for (int s = 0; s < 5; ++s) {
-      const std::string label = Label(width, s);
-      print("DrawButton " + label + " / QPushButton render", "BM_DrawButton " + label,
-            "BM_RenderStockButton " + label);
+      const std::string row = Row(m, s);
+      print("DrawButton " + row + " / QPushButton render", "DrawButton/" + row,
+            "RenderStockButton/" + row);
     }
   }
-  print("one message, 55 stubs / QCoreApplication::sendEvent", std::string(kMessageBenchmark) + " ",
-        std::string(kEventBenchmark) + " ");
+  print("one message, 55 stubs / QCoreApplication::sendEvent", kMessageBenchmark, kEventBenchmark);
   form = nullptr;
   bench.reset();
   benchmark::Shutdown();
