@@ -23,6 +23,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <utility>
@@ -677,6 +678,7 @@ class UserControlHost final : public ControlImpl, public ControlBase {
   Form& Parent() const override;
 
   void PaintSurface(QPaintEvent* event);
+  int DeviceScale() const;
   void AnnounceName() {
     if (!QAccessible::isActive()) return;
     QAccessibleEvent changed(widget_, QAccessible::NameChanged);
@@ -875,6 +877,7 @@ UserControlHost::UserControlHost(const ControlLayout& layout, FormImpl& form,
       [this](UINT msg, WPARAM wParam, LPARAM lParam) { return Toolkit(msg, wParam, lParam); }));
   SetHandle(widget_->Handle());
   hdc_ = CreateMemoryDC(widget_->width(), widget_->height());
+  internal::SetSurfaceScale(hdc_, DeviceScale());
   internal::ClearSurface(hdc_, BackColor());
   SetForeColor(foreColor_);
   SetFont(std::make_shared<FontObject>(layout.Font.value_or(FontDesc{})));
@@ -931,15 +934,25 @@ Form& UserControlHost::Parent() const {
   return form_;
 }
 
+// Whole device pixels to the pixel, so that every surface pixel is a block of equal ones.
+int UserControlHost::DeviceScale() const {
+  return std::max(1, static_cast<int>(std::ceil(widget_->devicePixelRatio())));
+}
+
 void UserControlHost::PaintSurface(QPaintEvent*) {
-  const internal::SurfaceView view = internal::ViewSurface(hdc_);
+  // The window may have moved to a screen of another density.
+  internal::SetSurfaceScale(hdc_, DeviceScale());
+  int scale = 1;
+  const internal::SurfaceView view = internal::ViewShownSurface(hdc_, &scale);
   if (view.pixels == nullptr) return;
-  const QImage image(reinterpret_cast<const uchar*>(view.pixels), view.width, view.height,
-                     static_cast<qsizetype>(view.stride) * 4, QImage::Format_RGB32);
+  QImage image(reinterpret_cast<const uchar*>(view.pixels), view.width, view.height,
+               static_cast<qsizetype>(view.stride) * 4, QImage::Format_RGB32);
+  image.setDevicePixelRatio(scale);
   QPainter painter(widget_);
-  // Nearest neighbour: on a dense screen each surface pixel is a sharp block.
+  // Nearest neighbour: where the screen's ratio is not a whole number, the surface's pixels
+  // still show as sharp blocks.
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  painter.drawImage(QRect(0, 0, view.width, view.height), image);
+  painter.drawImage(QRect(0, 0, view.width / scale, view.height / scale), image);
 }
 
 // The toolkit's own handling of a user control's window: the notifications of the control.

@@ -51,6 +51,10 @@ struct TextPicture {
   QRgb colour = 0;
   std::vector<QRgb> before;
   std::vector<QRgb> after;
+  // The same on the shown picture of a dense screen (Surface::device), at this scale.
+  int scale = 1;
+  std::vector<QRgb> deviceBefore;
+  std::vector<QRgb> deviceAfter;
   int result = 0;
 };
 
@@ -58,6 +62,11 @@ constexpr std::size_t kTextPictures = 4;
 
 struct Surface {
   QImage image;
+  // On a dense screen, the picture shown: `scale` device pixels to each pixel of `image` each
+  // way. Every call but text writes whole blocks of it, so lines and pixels stay sharp blocks,
+  // and text is drawn into it at device resolution. Null at scale 1, where `image` is shown.
+  QImage device;
+  int scale = 1;
   FontDesc font;
   // The toolkit's font for `font`, made at the first text drawn with it.
   std::optional<QFont> toolkitFont;
@@ -128,6 +137,14 @@ class Canvas {
   int height_;
   qsizetype stride_;
 };
+
+// What a call wrote to the pixels x = left .. right-1, y = top .. bottom-1, written again to the
+// shown picture of a dense screen, one block of device pixels for each pixel.
+void FillDevice(Surface& surface, int left, int top, int right, int bottom, QRgb colour) {
+  if (surface.scale == 1) return;
+  const int s = surface.scale;
+  Canvas(surface.device).Fill(left * s, top * s, right * s, bottom * s, colour);
+}
 
 // The colour table behind the system colour references &H800000nn.
 constexpr std::array<COLORREF, 25> kSystemColours = {
@@ -232,6 +249,12 @@ QImage NewImage(int width, int height, QRgb fill) {
   return image;
 }
 
+QImage NewDeviceImage(const QImage& image, int scale, QRgb fill) {
+  QImage device = NewImage(image.width() * scale, image.height() * scale, fill);
+  device.setDevicePixelRatio(scale);
+  return device;
+}
+
 }  // namespace
 
 COLORREF ResolveColor(COLORREF color) {
@@ -320,8 +343,10 @@ bool LineTo(HDC hdc, int x, int y) {
     const int last = end > start ? end - 1 : start;
     if (vertical) {
       canvas.Fill(x0 + lo, first + lo, x0 + hi, last + hi, pen->colour);
+      FillDevice(*surface, x0 + lo, first + lo, x0 + hi, last + hi, pen->colour);
     } else {
       canvas.Fill(first + lo, y0 + lo, last + hi, y0 + hi, pen->colour);
+      FillDevice(*surface, first + lo, y0 + lo, last + hi, y0 + hi, pen->colour);
     }
     return true;
   }
@@ -338,6 +363,7 @@ bool LineTo(HDC hdc, int x, int y) {
     for (int oy = lo; oy < hi; ++oy) {
       for (int ox = lo; ox < hi; ++ox) canvas.Plot(px + ox, py + oy, pen->colour);
     }
+    FillDevice(*surface, px + lo, py + lo, px + hi, py + hi, pen->colour);
     const int twice = 2 * error;
     if (twice > -dy) {
       error -= dy;
@@ -364,6 +390,7 @@ bool FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     return false;
   }
   Canvas(surface->image).Fill(rect->left, rect->top, rect->right, rect->bottom, fill->colour);
+  FillDevice(*surface, rect->left, rect->top, rect->right, rect->bottom, fill->colour);
   return true;
 }
 
@@ -372,6 +399,7 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
   if (surface == nullptr || !Inside(surface->image, x, y)) return CLR_INVALID;
   const QRgb pixel = ToPixel(color);
   Canvas(surface->image).Plot(x, y, pixel);
+  FillDevice(*surface, x, y, x + 1, y + 1, pixel);
   return FromPixel(pixel);
 }
 
@@ -410,17 +438,21 @@ int DrawTextA(HDC hdc, std::string_view text, RECT* rect, std::uint32_t format) 
 
   const QRect box(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1));
   const QRect area = box & surface->image.rect();
+  const int scale = surface->scale;
+  const QRect deviceArea(area.topLeft() * scale, area.size() * scale);
   const QFont applicationFont = QGuiApplication::font();
   const std::uint64_t fontDatabase = FontDatabaseVersion();
   const auto sameCall = [&](const TextPicture& p) {
     return p.format == format && p.box == box && p.area == area &&
            p.colour == surface->textColour && p.fontDatabase == fontDatabase && p.text == text &&
            p.font == surface->font && p.applicationFont == applicationFont &&
-           Holds(surface->image, area, p.before);
+           Holds(surface->image, area, p.before) && p.scale == scale &&
+           (scale == 1 || Holds(surface->device, deviceArea, p.deviceBefore));
   };
   for (const TextPicture& picture : surface->pictures) {
     if (sameCall(picture)) {
       Put(surface->image, area, picture.after);
+      if (scale > 1) Put(surface->device, deviceArea, picture.deviceAfter);
       return picture.result;
     }
   }
@@ -435,6 +467,8 @@ int DrawTextA(HDC hdc, std::string_view text, RECT* rect, std::uint32_t format) 
   picture.fontDatabase = fontDatabase;
   picture.colour = surface->textColour;
   picture.before = Take(surface->image, area);
+  picture.scale = scale;
+  if (scale > 1) picture.deviceBefore = Take(surface->device, deviceArea);
   QString content = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   if (!singleLine) content.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   if (!surface->toolkitFont) surface->toolkitFont = ToolkitFont(surface->font);
@@ -448,6 +482,17 @@ int DrawTextA(HDC hdc, std::string_view text, RECT* rect, std::uint32_t format) 
     picture.result = used.height() > 0 ? used.height() : QFontMetrics(painter.font()).height();
   }
   picture.after = Take(surface->image, area);
+  if (scale > 1) {
+    // The same text in the same place and size, in the device's finer pixels: the device
+    // picture's ratio makes the painter's units the surface's pixels.
+    QPainter painter(&surface->device);
+    painter.setFont(*surface->toolkitFont);
+    painter.setPen(QColor::fromRgb(surface->textColour));
+    painter.setClipRect(box);
+    painter.drawText(box, flags, content);
+    painter.end();
+    picture.deviceAfter = Take(surface->device, deviceArea);
+  }
   const int result = picture.result;
   if (surface->pictures.size() < kTextPictures) {
     surface->pictures.push_back(std::move(picture));
@@ -465,9 +510,14 @@ bool DrawFocusRect(HDC hdc, const RECT* rect) {
   // Every pixel of the outline once, so that a corner shared by two edges is inverted once, and
   // of them every other one along the edges from the top-left corner on.
   const Canvas canvas(surface->image);
+  const int s = surface->scale;
+  const Canvas device(surface->device);
   const auto invert = [&](int x, int y) {
     if (((x - rect->left) + (y - rect->top)) % 2 == 0 && canvas.Inside(x, y)) {
       canvas.Row(y)[x] ^= 0x00FFFFFF;
+      for (int dy = 0; s > 1 && dy < s; ++dy) {
+        for (int dx = 0; dx < s; ++dx) device.Row(y * s + dy)[x * s + dx] ^= 0x00FFFFFF;
+      }
     }
   };
   const int last = rect->bottom - 1;
@@ -551,6 +601,8 @@ bool ResizeSurface(HDC hdc, int width, int height, COLORREF fill) {
   Surface* surface = FindSurface(hdc);
   if (surface == nullptr || width < 0 || height < 0) return false;
   surface->image = NewImage(width, height, ToPixel(fill));
+  if (surface->scale > 1)
+    surface->device = NewDeviceImage(surface->image, surface->scale, ToPixel(fill));
   return true;
 }
 
@@ -558,6 +610,23 @@ bool ClearSurface(HDC hdc, COLORREF fill) {
   Surface* surface = FindSurface(hdc);
   if (surface == nullptr) return false;
   surface->image.fill(ToPixel(fill));
+  if (surface->scale > 1) surface->device.fill(ToPixel(fill));
+  return true;
+}
+
+bool SetSurfaceScale(HDC hdc, int scale) {
+  Surface* surface = FindSurface(hdc);
+  if (surface == nullptr || scale < 1) return false;
+  if (scale == surface->scale) return true;
+  surface->scale = scale;
+  if (scale == 1) {
+    surface->device = QImage();
+    return true;
+  }
+  // What is there already, in blocks; text drawn from now on is fine.
+  surface->device = surface->image.scaled(surface->image.size() * scale, Qt::IgnoreAspectRatio,
+                                          Qt::FastTransformation);
+  surface->device.setDevicePixelRatio(scale);
   return true;
 }
 
@@ -573,6 +642,18 @@ SurfaceView ViewSurface(HDC hdc) {
   const Surface* surface = FindSurface(hdc);
   if (surface == nullptr || surface->image.isNull()) return {};
   const QImage& image = surface->image;
+  return {reinterpret_cast<const std::uint32_t*>(image.constBits()), image.width(), image.height(),
+          static_cast<int>(image.bytesPerLine() / 4)};
+}
+
+SurfaceView ViewShownSurface(HDC hdc, int* scale) {
+  const Surface* surface = FindSurface(hdc);
+  if (surface == nullptr || surface->scale == 1) {
+    *scale = 1;
+    return ViewSurface(hdc);
+  }
+  *scale = surface->scale;
+  const QImage& image = surface->device;
   return {reinterpret_cast<const std::uint32_t*>(image.constBits()), image.width(), image.height(),
           static_cast<int>(image.bytesPerLine() / 4)};
 }

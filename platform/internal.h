@@ -123,6 +123,12 @@ bool ResizeSurface(HDC hdc, int width, int height, COLORREF fill);
 bool ClearSurface(HDC hdc, COLORREF fill);
 bool SetSurfaceFont(HDC hdc, const FontDesc& font);
 SurfaceView ViewSurface(HDC hdc);
+// Dense screens: a control's surface keeps, beside its pixels, the picture shown at `scale`
+// device pixels to the pixel (a whole number), which the drawing calls write in blocks and text
+// at that resolution. ViewSurface and GetPixel still read the pixels.
+bool SetSurfaceScale(HDC hdc, int scale);
+// The picture to show and its scale (1: the pixels themselves).
+SurfaceView ViewShownSurface(HDC hdc, int* scale);
 
 // What the toolkit is asked for when a FontDesc is drawn: an installed family in place of a
 // missing one, and a pixel size from points at 96 dots per inch.
