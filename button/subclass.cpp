@@ -136,8 +136,10 @@ void SubclassStub::SetLists(std::vector<std::int32_t> before, std::vector<std::i
 }
 
 Subclasser::~Subclasser() {
-  for (const SubclassRecord& record : subclassData_) {
-    if (record.HookedWnd != 0) UnhookWindow(record.HookedWnd);
+  // UnhookWindow frees the highest record of a window, so walking down frees each record in
+  // turn even where one window was hooked several times.
+  for (std::size_t i = subclassData_.size(); i-- > 0;) {
+    if (subclassData_[i].HookedWnd != 0) UnhookWindow(subclassData_[i].HookedWnd);
   }
 }
 

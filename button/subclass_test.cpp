@@ -209,6 +209,23 @@ TEST(Interception, HookingOneWindowTwiceMakesTwoRecordsAndLookupsFindTheHigher) 
   EXPECT_EQ(platform::GetWindowLongA(window.hWnd, platform::GWL_WNDPROC), window.innermost);
 }
 
+TEST(Interception, EndingTheOwnerUnhooksEveryRecordOfAWindowHookedSeveralTimes) {
+  Log log;
+  Window window(log);
+  {
+    Owner owner("owner", log);
+    for (int i = 0; i < 3; ++i) {
+      owner.interception.HookWindow(window.hWnd);
+      owner.interception.WatchMessage(window.hWnd, kMsg, HookAfter);
+    }
+    owner.interception.UnhookWindow(window.hWnd);
+  }
+  EXPECT_EQ(platform::GetWindowLongA(window.hWnd, platform::GWL_WNDPROC), window.innermost);
+  log.clear();
+  EXPECT_EQ(platform::SendMessageA(window.hWnd, kMsg, 0, 0), 2025);
+  EXPECT_EQ(log, (Log{"window 1025 0 0"}));
+}
+
 TEST(Interception, RoutinesWithoutARecordOrWindowChangeNothing) {
   Log log;
   Window window(log), other(log);
