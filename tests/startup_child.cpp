@@ -1,0 +1,50 @@
+#include "tests/startup_child.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QWidget>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+#include "button/cc_xp_button.h"
+#include "main_window/frm_calendar.h"
+#include "platform/application.h"
+
+namespace reliability {
+
+int RunStartupChild(const char* role, int argc, char** argv) {
+  if (std::strcmp(role, "fonts") != 0) {
+    std::fprintf(stderr, "unknown child role %s\n", role);
+    return 2;
+  }
+  const auto began = std::chrono::steady_clock::now();
+  auto application = platform::Application::Create(argc, argv, "Orvalen");
+  if (!application) return 3;
+  button::RegisterClass();
+  auto window = main_window::frmCalendar::Create();
+  if (!window) return 4;
+  (*window)->Show();
+  QApplication::processEvents();
+  const double took =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (!top->isVisible()) continue;
+    for (QWidget* w : top->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      std::printf("family %s|%s\n", w->font().family().toStdString().c_str(),
+                  QFontInfo(w->font()).family().toStdString().c_str());
+    }
+  }
+  std::printf("general %s\n",
+              QFontDatabase::systemFont(QFontDatabase::GeneralFont).family().toStdString().c_str());
+  for (const QString& family : QFontDatabase::families()) {
+    std::printf("installed %s\n", family.toStdString().c_str());
+  }
+  std::printf("took %.0f\n", took);
+  std::fflush(stdout);
+  return 0;
+}
+
+}  // namespace reliability
