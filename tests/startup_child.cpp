@@ -12,6 +12,7 @@
 #include "button/cc_xp_button.h"
 #include "main_window/frm_calendar.h"
 #include "platform/application.h"
+#include "tests/window_driver.h"
 
 namespace reliability {
 
@@ -20,6 +21,9 @@ int RunStartupChild(const char* role, int argc, char** argv) {
     std::fprintf(stderr, "unknown child role %s\n", role);
     return 2;
   }
+  // Warnings still reach stderr; only the offscreen plugin's notices go to stdout instead, by
+  // name, since on a desktop's window system they do not arise.
+  const WarningLog log;
   const auto began = std::chrono::steady_clock::now();
   auto application = platform::Application::Create(argc, argv, "Orvalen");
   if (!application) return 3;
@@ -43,6 +47,9 @@ int RunStartupChild(const char* role, int argc, char** argv) {
     std::printf("installed %s\n", family.toStdString().c_str());
   }
   std::printf("took %.0f\n", took);
+  for (const auto& [notice, count] : log.PlatformNotices()) {
+    std::printf("notice %s (%d times)\n", notice.c_str(), count);
+  }
   std::fflush(stdout);
   return 0;
 }

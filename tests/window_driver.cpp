@@ -380,6 +380,9 @@ bool Window::Active() const {
 }
 
 void Window::Click(std::string_view name) {
+  // A desktop activates the window a person clicks (after a message box, nobody else does on
+  // the offscreen platform).
+  if (!Active() && QApplication::activeModalWidget() == nullptr) Reactivate();
   input_->Move(Place(name).center());
   input_->Press(Qt::LeftButton);
   input_->Release(Qt::LeftButton);

@@ -189,7 +189,8 @@ class Window {
   void Reactivate();
   bool Active() const;
 
-  // A person's use of a control: move there, press and release the left button.
+  // A person's use of a control: activate the window if need be, move there, press and release
+  // the left button.
   void Click(std::string_view name);
   // Click into a box, select all and type the text (an empty text: Backspace).
   void TypeInto(std::string_view name, std::string_view text);
