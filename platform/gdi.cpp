@@ -80,9 +80,15 @@ struct Surface {
   QPoint position;
 };
 
+// Pictures of text any surface drew lately. The day cells all start with one caption over one
+// face, so one layout serves them all; the surface that drew a picture need not be alive.
+constexpr std::size_t kSharedTextPictures = 8;
+
 struct Gdi {
   internal::HandleTable<HDC, Surface> surfaces{0x01000000};
   internal::HandleTable<HGDIOBJ, GdiObject> objects{0x02000000};
+  std::vector<TextPicture> sharedPictures;
+  std::size_t nextSharedPicture = 0;
   HGDIOBJ blackPen = 0;
   HGDIOBJ whiteBrush = 0;
 
@@ -217,6 +223,17 @@ void Put(QImage& image, const QRect& area, const std::vector<QRgb>& pixels) {
   const QRgb* from = pixels.data();
   for (int y = area.top(); y <= area.bottom(); ++y, from += width) {
     std::copy(from, from + width, canvas.Row(y) + area.left());
+  }
+}
+
+// Keeps `picture` among at most `limit`, in place of the oldest once there are that many.
+void Keep(std::vector<TextPicture>& pictures, std::size_t& next, std::size_t limit,
+          TextPicture picture) {
+  if (pictures.size() < limit) {
+    pictures.push_back(std::move(picture));
+  } else {
+    pictures[next] = std::move(picture);
+    next = (next + 1) % limit;
   }
 }
 
@@ -456,6 +473,16 @@ int DrawTextA(HDC hdc, std::string_view text, RECT* rect, std::uint32_t format) 
       return picture.result;
     }
   }
+  Gdi& gdi = State();
+  for (const TextPicture& picture : gdi.sharedPictures) {
+    if (sameCall(picture)) {
+      Put(surface->image, area, picture.after);
+      if (scale > 1) Put(surface->device, deviceArea, picture.deviceAfter);
+      const int result = picture.result;
+      Keep(surface->pictures, surface->nextPicture, kTextPictures, TextPicture(picture));
+      return result;
+    }
+  }
 
   TextPicture picture;
   picture.text = std::string(text);
@@ -494,12 +521,8 @@ int DrawTextA(HDC hdc, std::string_view text, RECT* rect, std::uint32_t format) 
     picture.deviceAfter = Take(surface->device, deviceArea);
   }
   const int result = picture.result;
-  if (surface->pictures.size() < kTextPictures) {
-    surface->pictures.push_back(std::move(picture));
-  } else {
-    surface->pictures[surface->nextPicture] = std::move(picture);
-    surface->nextPicture = (surface->nextPicture + 1) % kTextPictures;
-  }
+  Keep(gdi.sharedPictures, gdi.nextSharedPicture, kSharedTextPictures, TextPicture(picture));
+  Keep(surface->pictures, surface->nextPicture, kTextPictures, std::move(picture));
   return result;
 }
 

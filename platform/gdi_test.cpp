@@ -642,6 +642,34 @@ TEST_F(TextTest, TextDrawnAgainOverTheSamePixelsComesOutTheSame) {
   EXPECT_EQ(Draw("&OK", rect, centred), first);
 }
 
+// Another surface drawing the same caption over the same pixels gets the same picture; one with
+// another ground, colour or font under the same caption draws its own.
+TEST_F(TextTest, SurfacesOfOneGroundGetOnePictureAndOthersTheirOwn) {
+  OpenFilled(60, 24);
+  SetTextColor(hdc_, kRed);
+  RECT rect{0, 0, 60, 24};
+  const std::uint32_t centred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+  const std::vector<COLORREF> first = Draw("&OK", rect, centred);
+  const int height = DrawTextA(hdc_, "&OK", &rect, centred);
+  const auto drawnOn = [&](COLORREF ground, COLORREF ink, double points) {
+    const HDC other = CreateMemoryDC(60, 24);
+    EXPECT_TRUE(internal::ClearSurface(other, ground));
+    EXPECT_TRUE(internal::SetSurfaceFont(other, FontDesc{"Verdana", points, true}));
+    SetTextColor(other, ink);
+    EXPECT_EQ(DrawTextA(other, "&OK", &rect, centred) == height, points == 12);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < 24; ++y) {
+      for (int x = 0; x < 60; ++x) pixels.push_back(GetPixel(other, x, y));
+    }
+    DeleteDC(other);
+    return pixels;
+  };
+  EXPECT_EQ(drawnOn(kGround, kRed, 12), first);
+  for (const COLORREF pixel : drawnOn(RGB(0, 0, 128), kRed, 12)) ASSERT_NE(pixel, kGround);
+  for (const COLORREF pixel : drawnOn(kGround, RGB(0, 0, 255), 12)) ASSERT_EQ(pixel & 0xFF, 0u);
+  EXPECT_NE(drawnOn(kGround, kRed, 16), first);
+}
+
 TEST_F(TextTest, LargerFontDrawsTallerText) {
   OpenFilled(80, 40);
   const RECT rect{0, 0, 80, 40};
