@@ -3,6 +3,7 @@
 #include "platform/application.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QString>
@@ -37,6 +38,58 @@ class QtApplication final : public Application {
  private:
   std::unique_ptr<QApplication> owned_;  // null when the application object existed already
 };
+
+// While the toolkit connects to the display, its messages are held back: when no display
+// answers, the toolkit ends the program with a fatal message after a few warnings, and a person
+// should read one line that says what is wrong instead. Once connected, the held messages are
+// passed on as they would have been.
+struct HeldMessage {
+  QtMsgType type;
+  QByteArray file;
+  int line;
+  QByteArray function;
+  QByteArray category;
+  QString text;
+};
+std::vector<HeldMessage>& HeldMessages() {
+  static std::vector<HeldMessage> held;
+  return held;
+}
+std::string& ProgramName() {
+  static std::string name = "orvalen";
+  return name;
+}
+QtMessageHandler previousHandler = nullptr;
+
+void HoldWhileConnecting(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtFatalMsg) {
+    std::fprintf(stderr, "%s: cannot open a window: no display answers\n", ProgramName().c_str());
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+  HeldMessages().push_back({type, QByteArray(context.file), context.line,
+                            QByteArray(context.function), QByteArray(context.category), text});
+}
+
+std::unique_ptr<QApplication> ConnectToDisplay(int& argc, char** argv) {
+  if (argc > 0 && argv[0] != nullptr && *argv[0] != '\0') {
+    ProgramName() = std::filesystem::path(argv[0]).filename().string();
+  }
+  previousHandler = qInstallMessageHandler(HoldWhileConnecting);
+  auto app = std::make_unique<QApplication>(argc, argv);
+  qInstallMessageHandler(previousHandler);
+  for (const HeldMessage& message : HeldMessages()) {
+    const QMessageLogContext context(message.file.constData(), message.line,
+                                     message.function.constData(), message.category.constData());
+    if (previousHandler != nullptr) {
+      previousHandler(message.type, context, message.text);
+    } else {
+      qt_message_output(message.type, context, message.text);
+    }
+  }
+  HeldMessages().clear();
+  return app;
+}
 
 bool HasDisplay() {
   for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
@@ -160,7 +213,7 @@ Result<std::unique_ptr<Application>> Application::Create(int& argc, char** argv,
     }
     return std::unique_ptr<Application>(std::make_unique<QtApplication>(nullptr));
   }
-  auto app = std::make_unique<QApplication>(argc, argv);
+  auto app = ConnectToDisplay(argc, argv);
   return std::unique_ptr<Application>(std::make_unique<QtApplication>(std::move(app)));
 }
 
