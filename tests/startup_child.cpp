@@ -6,17 +6,29 @@
 #include <QWidget>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "button/cc_xp_button.h"
 #include "main_window/frm_calendar.h"
+#include "main_window/frm_calendar_layout.h"
 #include "platform/application.h"
 #include "tests/window_driver.h"
 
 namespace reliability {
 
 int RunStartupChild(const char* role, int argc, char** argv) {
+  if (std::strcmp(role, "layout") == 0) {
+    // For the scripts that drive the real program by pointer: where each control stands, in
+    // the window's pixels.
+    const auto px = [](int twips) { return static_cast<int>(std::lround(twips / 15.0)); };
+    for (const platform::ControlLayout& c : main_window::frmCalendarLayout().Controls) {
+      std::printf("%s %d %d %d %d\n", c.Name.c_str(), px(c.Left), px(c.Top), px(c.Width),
+                  px(c.Height));
+    }
+    return 0;
+  }
   if (std::strcmp(role, "fonts") != 0) {
     std::fprintf(stderr, "unknown child role %s\n", role);
     return 2;
