@@ -254,6 +254,7 @@ const std::vector<StormKey> kKeys = [] {
     keys.push_back({key, Qt::ShiftModifier, kCapitals[i]});
     keys.push_back({key, Qt::AltModifier, kLetters[i]});
   }
+  // Digits twice over: the boxes that count and the year box want them most.
   for (int i = 0; i < 10; ++i) {
     keys.push_back({static_cast<Qt::Key>(Qt::Key_0 + i), {}, kDigits[i]});
     keys.push_back({static_cast<Qt::Key>(Qt::Key_0 + i), {}, kDigits[i]});
@@ -324,9 +325,7 @@ class Monkey final : public Input::Observer {
                   urls_.urls.size(), gridJudged_, gridNotJudged_, log_.NoticeSummary().c_str());
     return line;
   }
-  double LongestMs() const { return longestMs_; }
-  const std::string& LongestWhat() const { return longestWhat_; }
-  // The events that led to the failure, the last one first to fail.
+  // The events up to the failure; the checks failed after the last of them.
   const std::string& Recent() const { return failureRecord_; }
 
   // Input::Observer
@@ -392,7 +391,7 @@ class Monkey final : public Input::Observer {
     w_.User().Move(at);
   }
 
-  // The desktop activates a window that is clicked, most of the time.
+  // Some desktops activate a window that is clicked, others leave that to the keyboard.
   void MaybeActivateForClick() {
     if (!w_.Active() && Chance(0.5)) Activate();
   }
