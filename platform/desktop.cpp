@@ -43,17 +43,6 @@ HCURSOR& CurrentCursor() {
   return current;
 }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 HCURSOR LoadCursorA(std::nullptr_t, int cursorId) {
@@ -86,8 +75,8 @@ std::intptr_t ShellExecuteA(HWND, const char* lpOperation, const char* lpFile,
   // The shell's "file not found" answer, for every request that is not carried out.
   constexpr std::intptr_t kRefused = 2;
   constexpr std::intptr_t kHandedOn = 42;
-  if (lpOperation == nullptr || !EqualsIgnoringCase(lpOperation, "open") || lpFile == nullptr ||
-      (lpParameters != nullptr && *lpParameters != '\0') ||
+  if (lpOperation == nullptr || !internal::EqualsIgnoringCase(lpOperation, "open") ||
+      lpFile == nullptr || (lpParameters != nullptr && *lpParameters != '\0') ||
       QGuiApplication::instance() == nullptr) {
     return kRefused;
   }

@@ -54,16 +54,6 @@ QColor ToQColor(COLORREF color) {
                 static_cast<int>((c >> 16) & 0xFF));
 }
 
-QFont ToolkitFont(const FontDesc& desc) {
-  QFont font(QString::fromStdString(internal::InstalledFamilyFor(desc.Name)));
-  font.setPixelSize(internal::PixelSizeFor(desc.Size));
-  font.setBold(desc.Bold);
-  font.setItalic(desc.Italic);
-  font.setUnderline(desc.Underline);
-  font.setStrikeOut(desc.Strikethrough);
-  return font;
-}
-
 QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -439,7 +429,7 @@ class TextBoxImpl final : public ControlImpl {
     if (layout.MaxLength > 0) edit_->setMaxLength(layout.MaxLength);
     SetColours(edit_, QPalette::Base, layout.BackColor.value_or(kWindowBackground), QPalette::Text,
                layout.ForeColor.value_or(kWindowText));
-    if (layout.Font) edit_->setFont(ToolkitFont(*layout.Font));
+    if (layout.Font) edit_->setFont(internal::ToolkitFont(*layout.Font));
     edit_->setText(FromUtf8(layout.Text));
     // Connected after the layout's text, so that the handler sees changes from then on only.
     QObject::connect(edit_, &QLineEdit::textChanged, edit_, [this] { RaiseChange(); });
@@ -470,7 +460,7 @@ class ComboBoxImpl final : public ControlImpl {
     combo_->setCompleter(nullptr);
     combo_->setInsertPolicy(QComboBox::NoInsert);
     for (const std::string& item : layout.ListItems) combo_->addItem(FromUtf8(item));
-    if (layout.Font) combo_->setFont(ToolkitFont(*layout.Font));
+    if (layout.Font) combo_->setFont(internal::ToolkitFont(*layout.Font));
     combo_->setEditText(FromUtf8(layout.Text));
     QObject::connect(combo_, &QComboBox::editTextChanged, combo_, [this] { RaiseChange(); });
   }
@@ -507,7 +497,7 @@ class LabelImpl final : public ControlImpl {
     label_->setAutoFillBackground(true);
     SetColours(label_, QPalette::Window, layout.BackColor.value_or(formBack), QPalette::WindowText,
                layout.ForeColor.value_or(kWindowText));
-    if (layout.Font) label_->setFont(ToolkitFont(*layout.Font));
+    if (layout.Font) label_->setFont(internal::ToolkitFont(*layout.Font));
     SetText(layout.Text);
   }
   std::string Text() const override { return caption_; }
@@ -1041,7 +1031,7 @@ FormImpl::FormImpl(const FormLayout& layout)
                           Qt::MSWindowsFixedSizeDialogHint);
   widget_->setWindowTitle(FromUtf8(layout.Caption));
   widget_->setFixedSize(Pixels(layout.ClientWidth), Pixels(layout.ClientHeight));
-  widget_->setFont(ToolkitFont(layout.Font));
+  widget_->setFont(internal::ToolkitFont(layout.Font));
   widget_->setAutoFillBackground(true);
   QPalette palette = widget_->palette();
   palette.setColor(QPalette::Window, ToQColor(layout.BackColor));

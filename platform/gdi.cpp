@@ -250,16 +250,6 @@ std::uint64_t FontDatabaseVersion() {
   return version;
 }
 
-QFont ToolkitFont(const FontDesc& desc) {
-  QFont font(QString::fromStdString(internal::InstalledFamilyFor(desc.Name)));
-  font.setPixelSize(internal::PixelSizeFor(desc.Size));
-  font.setBold(desc.Bold);
-  font.setItalic(desc.Italic);
-  font.setUnderline(desc.Underline);
-  font.setStrikeOut(desc.Strikethrough);
-  return font;
-}
-
 QImage NewImage(int width, int height, QRgb fill) {
   QImage image(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
   image.fill(fill);
@@ -498,7 +488,7 @@ int DrawTextA(HDC hdc, std::string_view text, RECT* rect, std::uint32_t format) 
   if (scale > 1) picture.deviceBefore = Take(surface->device, deviceArea);
   QString content = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   if (!singleLine) content.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  if (!surface->toolkitFont) surface->toolkitFont = ToolkitFont(surface->font);
+  if (!surface->toolkitFont) surface->toolkitFont = internal::ToolkitFont(surface->font);
   {
     QPainter painter(&surface->image);
     painter.setFont(*surface->toolkitFont);
@@ -619,6 +609,16 @@ int SetWindowRgn(HWND hWnd, HRGN region, bool redraw) {
 }
 
 namespace internal {
+
+QFont ToolkitFont(const FontDesc& desc) {
+  QFont font(QString::fromStdString(InstalledFamilyFor(desc.Name)));
+  font.setPixelSize(PixelSizeFor(desc.Size));
+  font.setBold(desc.Bold);
+  font.setItalic(desc.Italic);
+  font.setUnderline(desc.Underline);
+  font.setStrikeOut(desc.Strikethrough);
+  return font;
+}
 
 bool ResizeSurface(HDC hdc, int width, int height, COLORREF fill) {
   Surface* surface = FindSurface(hdc);

@@ -15,6 +15,8 @@
 #include "platform/gdi.h"
 #include "platform/win32.h"
 
+class QFont;
+
 namespace platform::internal {
 
 // Records under handles that count up and are never issued twice, found without hashing: a
@@ -134,5 +136,9 @@ SurfaceView ViewShownSurface(HDC hdc, int* scale);
 // missing one, and a pixel size from points at 96 dots per inch.
 std::string InstalledFamilyFor(std::string_view family);
 int PixelSizeFor(double points);
+// The toolkit's font for a FontDesc, by the two rules above.
+QFont ToolkitFont(const FontDesc& desc);
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 
 }  // namespace platform::internal

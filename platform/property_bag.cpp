@@ -8,19 +8,10 @@
 #include <optional>
 #include <string>
 
+#include "platform/internal.h"
+
 namespace platform {
 namespace {
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
 
 std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -96,8 +87,8 @@ Result<bool> PropertyBag::ReadBoolean(std::string_view key, bool defaultValue) c
   if (const auto* number = std::get_if<std::int32_t>(value)) return *number != 0;
   if (const auto* text = std::get_if<std::string>(value)) {
     const std::string_view trimmed = TrimBlanks(*text);
-    if (EqualsIgnoringCase(trimmed, "True")) return true;
-    if (EqualsIgnoringCase(trimmed, "False")) return false;
+    if (internal::EqualsIgnoringCase(trimmed, "True")) return true;
+    if (internal::EqualsIgnoringCase(trimmed, "False")) return false;
     if (const auto number = ParseNumber(trimmed)) return *number != 0;
   }
   return std::unexpected(Error::TypeMismatch);
@@ -148,4 +139,18 @@ void PropertyBag::WriteFont(std::string_view key, const FontObject& value) {
   values_.insert_or_assign(std::string(key), value.Desc());
 }
 
+namespace internal {
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace internal
 }  // namespace platform
