@@ -1,12 +1,18 @@
-// Test entry point: the toolkit's application object must exist before any surface draws text.
+// Test entry point: the application object must exist before any surface draws text; it is made
+// after GoogleTest has read its flags, so that merely listing the tests needs no display.
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include <cstdio>
+
+#include "platform/application.h"
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  // Listing the tests (as the build does to register them) needs no display.
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
-  QApplication app(argc, argv);
+  auto application = platform::Application::Create(argc, argv, "Orvalen");
+  if (!application) {
+    std::fputs("orvalen_button_test: no window system (set QT_QPA_PLATFORM=offscreen)\n", stderr);
+    return 1;
+  }
   return RUN_ALL_TESTS();
 }
