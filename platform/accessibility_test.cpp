@@ -15,10 +15,13 @@
 #include "platform/application.h"
 #include "platform/form.h"
 #include "platform/internal.h"
+#include "platform/test_probe.h"
 #include "platform/win32.h"
 
 namespace platform {
 namespace {
+
+using testing_support::Place;
 
 // A user control that shows a settable caption and pressed look, and notes its keys.
 class Speaker final : public UserControl {
@@ -38,17 +41,6 @@ class Speaker final : public UserControl {
   bool pressed = false;
   std::vector<std::string> keys;
 };
-
-ControlLayout Place(ControlKind kind, std::string name, int left, int top, int width, int height) {
-  ControlLayout control;
-  control.Kind = kind;
-  control.Name = std::move(name);
-  control.Left = left * 15;
-  control.Top = top * 15;
-  control.Width = width * 15;
-  control.Height = height * 15;
-  return control;
-}
 
 ControlLayout SpeakerAt(std::string name, int left) {
   ControlLayout control = Place(ControlKind::UserControl, std::move(name), left, 10, 40, 20);

@@ -35,23 +35,13 @@
 namespace platform {
 namespace {
 
+using testing_support::Place;
 using testing_support::Probe;
 using testing_support::ProbeLog;
 using Log = std::vector<std::string>;
 
 QWidget* WidgetOf(HWND hWnd) {
   return dynamic_cast<QWidget*>(internal::HostOf(hWnd));
-}
-
-ControlLayout Place(ControlKind kind, std::string name, int left, int top, int width, int height) {
-  ControlLayout control;
-  control.Kind = kind;
-  control.Name = std::move(name);
-  control.Left = left * 15;
-  control.Top = top * 15;
-  control.Width = width * 15;
-  control.Height = height * 15;
-  return control;
 }
 
 ControlLayout ProbeAt(std::string name, int left, int top,

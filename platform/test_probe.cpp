@@ -105,4 +105,15 @@ void Probe::UserControl_AmbientChanged(std::string_view PropertyName) {
        (Base().AmbientDisplayAsDefault() ? "default" : "not default"));
 }
 
+ControlLayout Place(ControlKind kind, std::string name, int left, int top, int width, int height) {
+  ControlLayout control;
+  control.Kind = kind;
+  control.Name = std::move(name);
+  control.Left = left * 15;
+  control.Top = top * 15;
+  control.Width = width * 15;
+  control.Height = height * 15;
+  return control;
+}
+
 }  // namespace platform::testing_support

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/form.h"
 #include "platform/user_control.h"
 
 namespace platform::testing_support {
@@ -42,5 +43,8 @@ class Probe : public UserControl {
  private:
   void Note(const std::string& what);
 };
+
+// A control of the given kind placed in pixels (the layout takes twips).
+ControlLayout Place(ControlKind kind, std::string name, int left, int top, int width, int height);
 
 }  // namespace platform::testing_support
