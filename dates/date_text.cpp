@@ -1,11 +1,8 @@
-#include "dates/calendar_date.h"
+#include "dates/date_text.h"
 
 #include <bit>
-#include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <ctime>
-#include <limits>
 
 namespace dates {
 namespace {
@@ -17,9 +14,6 @@ constexpr std::array<std::string_view, 7> kWeekdayNames{
     "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 // Every English short month name is the first three letters of the full one.
 constexpr std::size_t kShortNameLength = 3;
-
-// The program runs on one thread; only tests write this.
-std::optional<CalendarDate> fixedToday;
 
 constexpr char Lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c;
@@ -279,39 +273,6 @@ void WriteTokens(Sink& out, CalendarDate date, std::string_view pattern) {
 }
 
 }  // namespace
-
-Result<CalendarDate> AddDays(CalendarDate date, double count) {
-  if (!std::isfinite(count)) return std::unexpected(Failure::Range);
-  const double rounded = std::round(count);
-  // Compared as doubles before any conversion, so that no count can overflow an integer.
-  if (rounded < std::numeric_limits<std::int32_t>::min() ||
-      rounded > std::numeric_limits<std::int32_t>::max()) {
-    return std::unexpected(Failure::Range);
-  }
-  const std::int64_t n = std::int64_t{date.DayNumber()} + static_cast<std::int32_t>(rounded);
-  if (n < FirstValidDate.DayNumber() || n > LastValidDate.DayNumber()) {
-    return std::unexpected(Failure::Range);
-  }
-  return CalendarDate(static_cast<std::int32_t>(n));
-}
-
-CalendarDate CurrentDate() {
-  if (fixedToday) return *fixedToday;
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  if (localtime_r(&now, &local) != nullptr) {
-    const int year = local.tm_year + 1900;
-    if (auto today = DateFromParts(year, local.tm_mon + 1, local.tm_mday)) return *today;
-    // A clock set outside the valid range gives the nearest valid day, so that every later step
-    // stays inside the range.
-    return year < 100 ? FirstValidDate : LastValidDate;
-  }
-  return now < 0 ? FirstValidDate : LastValidDate;  // beyond what localtime_r can convert
-}
-
-void SetCurrentDateForTesting(std::optional<CalendarDate> today) {
-  fixedToday = today;
-}
 
 std::string FormatDate(CalendarDate date, std::string_view pattern) {
   std::string text;
