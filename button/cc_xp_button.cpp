@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "button/colors.h"
 #include "platform/application.h"
 #include "platform/form.h"
 
@@ -174,17 +175,16 @@ ccXPButton::~ccXPButton() {
 }
 
 void ccXPButton::InitColors() {
-  BorderColors = {0x00BAC7C9, 0x00743C00, 0x00743C00, 0x00743C00, 0x00743C00};
-  // The states 0 and 4 draw a flat face: their top and bottom lines are never read.
-  TopLine1Colors = {0, 0x00FFFFFF, 0x00FFE7CE, 0x00CEF3FF, 0};
-  TopLine2Colors = {0, 0x00FEFEFE, 0x00F7D7BD, 0x008CDBFF, 0};
-  BottomLine1Colors = {0, 0x00D6DFE2, 0x00E7AE8C, 0x0031B2FF, 0};
-  BottomLine2Colors = {0, 0x00C5D0D6, 0x00EF826B, 0x000096E6, 0};
-  CornerMidColors = {0x008CB1C4, 0x00845521, 0x00845521, 0x00845521, 0x00845521};
-  CornerOuterColors = {0x00BDC7CE, 0x00AD967B, 0x00AD967B, 0x00AD967B, 0x00AD967B};
-  CornerInnerColors = {0x008CB1C4, 0x00A57D52, 0x00A57D52, 0x00A57D52, 0x00A57D52};
-  SideTopColors = {0x00FBFCFC, 0x00F7D3BD, 0x009CDFE1};
-  SideBottomColors = {0x00E6EBEC, 0x00E7AE8C, 0x0030B6FF};
+  BorderColors = colors::kBorder;
+  TopLine1Colors = colors::kTopLine1;
+  TopLine2Colors = colors::kTopLine2;
+  BottomLine1Colors = colors::kBottomLine1;
+  BottomLine2Colors = colors::kBottomLine2;
+  CornerMidColors = colors::kCornerMid;
+  CornerOuterColors = colors::kCornerOuter;
+  CornerInnerColors = colors::kCornerInner;
+  SideTopColors = colors::kSideTop;
+  SideBottomColors = colors::kSideBottom;
 }
 
 void ccXPButton::ShowState(ButtonState state) {

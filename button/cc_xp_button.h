@@ -124,8 +124,8 @@ class ccXPButton final : public platform::UserControl {
   // Expires with this object; events check it before touching any state again.
   std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
 
-  // Per-state colours, filled once by InitColors. The side band has colours for the states 1 to
-  // 3 only, at index state - 1.
+  // Per-state colours, copied once by InitColors from the tables of colors.h. The side band has
+  // colours for the states 1 to 3 only, at index state - 1.
   std::array<platform::COLORREF, 5> BorderColors{};
   std::array<platform::COLORREF, 5> TopLine1Colors{};
   std::array<platform::COLORREF, 5> TopLine2Colors{};
