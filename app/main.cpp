@@ -2,7 +2,6 @@
 // its controls and everything they do belong to main_window/, button/ and platform/.
 #include <cstdio>
 
-#include "button/cc_xp_button.h"
 #include "main_window/frm_calendar.h"
 #include "platform/application.h"
 
@@ -15,7 +14,6 @@ int main(int argc, char** argv) {
                stderr);
     return 1;
   }
-  button::RegisterClass();
   auto window = main_window::frmCalendar::Create();
   if (!window) {
     std::fputs("orvalen: cannot build the calculator window\n", stderr);

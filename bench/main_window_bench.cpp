@@ -138,7 +138,6 @@ int main(int argc, char** argv) {
     std::fputs("main_window_bench: no window system\n", stderr);
     return 1;
   }
-  button::RegisterClass();
   auto created = main_window::frmCalendar::Create();
   if (!created) {
     std::fputs("main_window_bench: cannot build the window\n", stderr);

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "platform/form.h"
+
 namespace {
 
 struct Place {
@@ -60,13 +62,13 @@ constexpr Place kLabels[] = {
     {"Month", 6120, 3720, 615, 255},
 };
 constexpr const char* kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-constexpr int kTwipsPerPixel = 15;
+using platform::PixelsFromTwips;
 
 template <typename W>
 W* Placed(QWidget* parent, const Place& place) {
   auto* widget = new W(QString::fromUtf8(place.text), parent);
-  widget->setGeometry(place.left / kTwipsPerPixel, place.top / kTwipsPerPixel,
-                      place.width / kTwipsPerPixel, place.height / kTwipsPerPixel);
+  widget->setGeometry(PixelsFromTwips(place.left), PixelsFromTwips(place.top),
+                      PixelsFromTwips(place.width), PixelsFromTwips(place.height));
   return widget;
 }
 
@@ -76,7 +78,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QWidget window;
   window.setWindowTitle(QStringLiteral("Orvalen startup reference"));
-  window.setFixedSize(8640 / kTwipsPerPixel, 4995 / kTwipsPerPixel);
+  window.setFixedSize(PixelsFromTwips(8640), PixelsFromTwips(4995));
 
   // The line edits come first so that, as in orvalen, the first focus and its blinking caret
   // are in the month box.
@@ -94,8 +96,8 @@ int main(int argc, char** argv) {
   auto* months = new QComboBox(&window);
   months->setEditable(true);
   for (int m = 1; m <= 12; ++m) months->addItem(QStringLiteral("%1").arg(m, 2, 10, QChar(u'0')));
-  months->setGeometry(6840 / kTwipsPerPixel, 3720 / kTwipsPerPixel, 855 / kTwipsPerPixel,
-                      330 / kTwipsPerPixel);
+  months->setGeometry(PixelsFromTwips(6840), PixelsFromTwips(3720), PixelsFromTwips(855),
+                      PixelsFromTwips(330));
 
   // Centred, shown and activated as orvalen's window is, so both first frames hold a focused box
   // with its caret.

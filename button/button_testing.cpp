@@ -103,7 +103,9 @@ void FakeForm::Add(std::string name, platform::UserControl* object) {
 }
 
 FakeBase::FakeBase(FakeForm& parent, int widthPixels, int heightPixels)
-    : parent_(parent), widthTwips_(widthPixels * 15), heightTwips_(heightPixels * 15) {
+    : parent_(parent),
+      widthTwips_(widthPixels * platform::kTwipsPerPixel),
+      heightTwips_(heightPixels * platform::kTwipsPerPixel) {
   hWnd_ = platform::CreateMessageWindow(platform::MakeWindowProc(
       [this](platform::HWND, platform::UINT uMsg, platform::WPARAM, platform::LPARAM) {
         received.push_back(uMsg);

@@ -123,8 +123,8 @@ class FakeBase final : public platform::ControlBase {
   void Attach(ccXPButton& control);
 
   platform::HWND hWnd() const override { return hWnd_; }
-  int ScaleWidth() const override { return (widthTwips_ + 7) / 15; }
-  int ScaleHeight() const override { return (heightTwips_ + 7) / 15; }
+  int ScaleWidth() const override { return platform::PixelsFromTwips(widthTwips_); }
+  int ScaleHeight() const override { return platform::PixelsFromTwips(heightTwips_); }
   int Width() const override { return widthTwips_; }
   int Height() const override { return heightTwips_; }
   void SetWidth(int twips) override;

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "dates/characters.h"
+
 namespace dates {
 namespace {
 
@@ -18,14 +20,8 @@ constexpr std::size_t kShortNameLength = 3;
 constexpr char Lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c;
 }
-constexpr bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
 constexpr bool IsLetter(char c) {
   return Lower(c) >= 'a' && Lower(c) <= 'z';
-}
-constexpr bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
 }
 
 constexpr bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
@@ -312,8 +308,7 @@ Result<std::string> FormatDate(std::string_view text, std::string_view pattern) 
 
 Result<CalendarDate> ParseDate(std::string_view text) {
   const auto fail = std::unexpected(Failure::Conversion);
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  text = TrimBlanks(text);
 
   std::array<Token, kMaxTokens> tokens{};
   std::size_t count = 0;

@@ -6,15 +6,14 @@
 #include <system_error>
 #include <utility>
 
+#include "dates/characters.h"
+
 namespace main_window {
 namespace {
 
-constexpr bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-constexpr bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
+using dates::ByteOffset;
+using dates::CharacterCount;
+using dates::IsDigit;
 
 // Length of the run of digits at the start of text.
 std::size_t DigitRun(std::string_view text) {
@@ -47,24 +46,6 @@ bool IsDecimalNumber(std::string_view text) {
   return pos == text.size();
 }
 
-// A continuation byte of UTF-8 starts no character.
-constexpr bool StartsCharacter(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-}
-
-std::size_t CharacterCount(std::string_view text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), StartsCharacter));
-}
-
-// Byte offset of character `index`; the end of the text for an index at or past it.
-std::size_t ByteOffset(std::string_view text, std::size_t index) {
-  std::size_t seen = 0;
-  for (std::size_t byte = 0; byte < text.size(); ++byte) {
-    if (StartsCharacter(text[byte]) && seen++ == index) return byte;
-  }
-  return text.size();
-}
-
 }  // namespace
 
 LimitedCount KeepWithinLimit(std::string_view text, int caret, std::size_t limit) {
@@ -81,8 +62,7 @@ LimitedCount KeepWithinLimit(std::string_view text, int caret, std::size_t limit
 }
 
 dates::Result<double> ParseDayCount(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  text = dates::TrimBlanks(text);
   if (!IsDecimalNumber(text)) return std::unexpected(dates::Failure::Conversion);
 
   // std::from_chars takes no leading "+"; the grammar above has already vouched for the rest.

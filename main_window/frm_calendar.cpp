@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "button/cc_xp_button.h"
+#include "dates/characters.h"
 #include "dates/mod_age_calc.h"
 #include "dates/month_grid.h"
 #include "main_window/author.h"
@@ -28,15 +30,8 @@ constexpr std::string_view kDatePattern = "dd-mmm-yyyy";
 // The add-days box holds at most this many characters once a change has been handled.
 constexpr std::size_t kDaysCountLimit = 6;
 
-// A continuation byte of UTF-8 starts no character.
-constexpr bool StartsCharacter(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-}
-
 // The boxes count characters, their texts are UTF-8.
-std::size_t CharacterCount(std::string_view text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), StartsCharacter));
-}
+using dates::CharacterCount;
 
 // The twelve command buttons' MouseMove handler; the event's arguments do not matter.
 void HandCursor_MouseMove(std::int16_t& /*Button*/, std::int16_t& /*Shift*/, float& /*x*/,
@@ -47,6 +42,8 @@ void HandCursor_MouseMove(std::int16_t& /*Button*/, std::int16_t& /*Shift*/, flo
 }  // namespace
 
 platform::Result<std::unique_ptr<frmCalendar>> frmCalendar::Create() {
+  // The window's buttons are of this class; registering it again is harmless.
+  button::RegisterClass();
   auto form = platform::CreateForm(frmCalendarLayout());
   if (!form) return std::unexpected(form.error());
   std::unique_ptr<frmCalendar> window(new frmCalendar(std::move(*form)));

@@ -21,8 +21,8 @@ class frmCalendar {
   // (dates), or a cell refused its caption (platform).
   using FillResult = std::expected<void, std::variant<dates::Failure, platform::Error>>;
 
-  // Builds the window and all its controls from frmCalendarLayout() and binds the handlers.
-  // The button class must be registered first (button::RegisterClass()).
+  // Registers the button class, builds the window and all its controls from
+  // frmCalendarLayout() and binds the handlers.
   static platform::Result<std::unique_ptr<frmCalendar>> Create();
 
   frmCalendar(const frmCalendar&) = delete;

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "button/cc_xp_button.h"
 #include "main_window/author.h"
 
 namespace main_window {
@@ -17,10 +18,10 @@ using platform::ControlKind;
 using platform::ControlLayout;
 using platform::FontDesc;
 
-// System colour references, resolved by the platform to the desktop's colours.
-constexpr COLORREF kWindowBackground = 0x80000005;
-constexpr COLORREF kWindowText = 0x80000008;
-constexpr COLORREF kInactiveCaptionText = 0x80000013;
+using platform::kSystemInactiveCaptionText;
+using platform::kSystemWindowBackground;
+using platform::kSystemWindowText;
+
 constexpr COLORREF kPanelFrame = 0x00404040;  // RGB(64, 64, 64)
 
 // Appending rather than "D" + std::to_string(i): GCC 12 warns falsely (-Wrestrict) on the latter
@@ -55,8 +56,8 @@ ControlLayout TextBox(std::string name, std::string text, int left, int top, int
                       int height) {
   ControlLayout box = Place(ControlKind::TextBox, std::move(name), left, top, width, height);
   box.Text = std::move(text);
-  box.BackColor = kWindowBackground;
-  box.ForeColor = kWindowText;
+  box.BackColor = kSystemWindowBackground;
+  box.ForeColor = kSystemWindowText;
   return box;
 }
 
@@ -65,7 +66,7 @@ ControlLayout Label(std::string name, std::string text, int left, int top, int w
   ControlLayout label = Place(ControlKind::Label, std::move(name), left, top, width, height);
   label.Text = std::move(text);
   label.Align = align;
-  label.BackColor = kWindowBackground;
+  label.BackColor = kSystemWindowBackground;
   return label;
 }
 
@@ -88,8 +89,8 @@ ControlLayout TitleLabel(std::string name, std::string text, int left, int top, 
                          int height, Alignment align) {
   ControlLayout label = Label(std::move(name), std::move(text), left, top, width, height, align);
   label.Border = true;
-  label.BackColor = kInactiveCaptionText;
-  label.ForeColor = kWindowText;
+  label.BackColor = kSystemInactiveCaptionText;
+  label.ForeColor = kSystemWindowText;
   return label;
 }
 
@@ -102,13 +103,14 @@ ControlLayout Shape(std::string name, int left, int top, int width, int height) 
 // Every button stores its font; all but the day cells also store the caption they show at start.
 ControlLayout Button(std::string name, std::string_view caption, int left, int top, int width,
                      int height) {
-  ControlLayout button = Place(ControlKind::UserControl, std::move(name), left, top, width, height);
-  button.ClassName = "ccXPButton";
+  ControlLayout control =
+      Place(ControlKind::UserControl, std::move(name), left, top, width, height);
+  control.ClassName = button::ClassName;
   std::vector<std::pair<std::string, platform::PropertyValue>> settings;
   if (!caption.empty()) settings.emplace_back("Caption", std::string(caption));
   settings.emplace_back("Font", Verdana(8.25));
-  button.Settings = std::move(settings);
-  return button;
+  control.Settings = std::move(settings);
+  return control;
 }
 
 void AddCalendarArea(std::vector<ControlLayout>& controls) {
@@ -141,7 +143,7 @@ void AddCalendarArea(std::vector<ControlLayout>& controls) {
   ControlLayout line = Place(ControlKind::Line, "Line1", 240, 4080, 0, 0);
   line.X2 = 3600;
   line.Y2 = 4080;
-  line.BorderColor = kWindowText;
+  line.BorderColor = kSystemWindowText;
   controls.push_back(std::move(line));
 
   // The step buttons store the captions that Load sets again.
@@ -278,7 +280,7 @@ platform::FormLayout frmCalendarLayout() {
   layout.ClientWidth = 8640;
   layout.ClientHeight = 4995;
   layout.Font = Verdana(9);
-  layout.BackColor = kWindowBackground;
+  layout.BackColor = kSystemWindowBackground;
   AddCalendarArea(layout.Controls);
   AddCalculatorPanels(layout.Controls);
   AddGoRowAndCommands(layout.Controls);

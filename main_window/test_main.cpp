@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "button/cc_xp_button.h"
 #include "platform/application.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +16,5 @@ int main(int argc, char** argv) {
                stderr);
     return 1;
   }
-  button::RegisterClass();
   return RUN_ALL_TESTS();
 }

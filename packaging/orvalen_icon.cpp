@@ -20,8 +20,8 @@ int main(int argc, char** argv) {
   // Index 0 stays transparent for any character the palette does not name, as in the window.
   QList<QRgb> colours{qRgba(0, 0, 0, 0)};
   for (const auto& [key, colour] : layout.IconPalette) {
-    colours.push_back(qRgb(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
-                           static_cast<int>((colour >> 16) & 0xFF)));
+    colours.push_back(qRgb(platform::GetRValue(colour), platform::GetGValue(colour),
+                           platform::GetBValue(colour)));
   }
   icon.setColorTable(colours);
   icon.fill(0);

@@ -19,6 +19,14 @@
 
 namespace platform {
 
+inline constexpr int kTwipsPerPixel = 15;
+// A length in twips as whole pixels, rounded to the nearest pixel (a half pixel cannot occur).
+constexpr int PixelsFromTwips(int twips) {
+  return twips >= 0 ? (twips + kTwipsPerPixel / 2) / kTwipsPerPixel
+                    : -((kTwipsPerPixel / 2 - twips) / kTwipsPerPixel);
+}
+static_assert(PixelsFromTwips(7) == 0 && PixelsFromTwips(8) == 1 && PixelsFromTwips(-8) == -1);
+
 enum class ControlKind { TextBox, ComboBox, Label, Line, Shape, UserControl };
 enum class Alignment { Left, Right, Center };
 
@@ -60,7 +68,7 @@ struct FormLayout {
   int ClientWidth = 0;
   int ClientHeight = 0;
   FontDesc Font;
-  COLORREF BackColor = 0x80000005;
+  COLORREF BackColor = kSystemWindowBackground;
   bool MDIChild = false;
   bool UserMode = true;  // false: the form is open in a design surface, not running
   std::vector<ControlLayout> Controls;

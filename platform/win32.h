@@ -21,6 +21,21 @@ using HCURSOR = std::uint32_t;   // 0 is no cursor
 inline constexpr COLORREF RGB(int r, int g, int b) {
   return static_cast<COLORREF>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
+inline constexpr int GetRValue(COLORREF color) {
+  return static_cast<int>(color & 0xFF);
+}
+inline constexpr int GetGValue(COLORREF color) {
+  return static_cast<int>((color >> 8) & 0xFF);
+}
+inline constexpr int GetBValue(COLORREF color) {
+  return static_cast<int>((color >> 16) & 0xFF);
+}
+
+// System colour references, resolved to the desktop's colours when drawn (ResolveColor).
+inline constexpr COLORREF kSystemWindowBackground = 0x80000005;
+inline constexpr COLORREF kSystemWindowText = 0x80000008;
+inline constexpr COLORREF kSystemButtonText = 0x80000012;
+inline constexpr COLORREF kSystemInactiveCaptionText = 0x80000013;
 
 // Messages. Mouse messages carry the client position in lParam (x in the low, y in the high
 // 16 bits, both signed) and the held buttons and modifiers in wParam (MK_*); key messages

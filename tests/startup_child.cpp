@@ -6,11 +6,9 @@
 #include <QWidget>
 
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
-#include "button/cc_xp_button.h"
 #include "main_window/frm_calendar.h"
 #include "main_window/frm_calendar_layout.h"
 #include "platform/application.h"
@@ -22,7 +20,7 @@ int RunStartupChild(const char* role, int argc, char** argv) {
   if (std::strcmp(role, "layout") == 0) {
     // For the scripts that drive the real program by pointer: where each control stands, in
     // the window's pixels.
-    const auto px = [](int twips) { return static_cast<int>(std::lround(twips / 15.0)); };
+    const auto px = platform::PixelsFromTwips;
     for (const platform::ControlLayout& c : main_window::frmCalendarLayout().Controls) {
       std::printf("%s %d %d %d %d\n", c.Name.c_str(), px(c.Left), px(c.Top), px(c.Width),
                   px(c.Height));
@@ -39,7 +37,6 @@ int RunStartupChild(const char* role, int argc, char** argv) {
   const auto began = std::chrono::steady_clock::now();
   auto application = platform::Application::Create(argc, argv, "Orvalen");
   if (!application) return 3;
-  button::RegisterClass();
   auto window = main_window::frmCalendar::Create();
   if (!window) return 4;
   (*window)->Show();

@@ -8,7 +8,6 @@
 #include <memory>
 #include <string_view>
 
-#include "button/cc_xp_button.h"
 #include "platform/application.h"
 #include "tests/startup_child.h"
 
@@ -24,6 +23,5 @@ int main(int argc, char** argv) {
                stderr);
     return 1;
   }
-  button::RegisterClass();
   return RUN_ALL_TESTS();
 }

@@ -11,7 +11,6 @@
 // buttons and event processing to the caller, and lets the pointer leave the window.
 #include <QTest>
 
-#include <cmath>
 #include <cstdio>
 
 #include "button/cc_xp_button.h"
@@ -305,7 +304,7 @@ bool Window::Start(dates::CalendarDate today) {
   if (!made) return false;
   window_ = std::move(*made);
   for (const platform::ControlLayout& c : main_window::frmCalendarLayout().Controls) {
-    const auto px = [](int twips) { return static_cast<int>(std::lround(twips / 15.0)); };
+    const auto px = platform::PixelsFromTwips;
     places_.emplace(c.Name, QRect(px(c.Left), px(c.Top), px(c.Width), px(c.Height)));
   }
   window_->Show();
