@@ -18,19 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "button/button_testing.h"
 #include "button/cc_xp_button.h"
 #include "platform/application.h"
 #include "platform/form.h"
-
-namespace button {
-// The benchmark's way to the private painting routine.
-struct ButtonInspector {
-  static void DrawButton(ccXPButton& b, ButtonState s) { b.DrawButton(s); }
-  static void SetCaptionQuietly(ccXPButton& b, std::string caption) {
-    b.Caption_ = std::move(caption);
-  }
-};
-}  // namespace button
 
 namespace {
 

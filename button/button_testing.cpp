@@ -64,21 +64,6 @@ const char* StateName(ButtonState state) {
   return "?";
 }
 
-Flags ButtonInspector::Get(const ccXPButton& b) {
-  return {b.Pressed,   b.HasFocus,  b.MouseOver, b.ParentActive,
-          b.SpaceHeld, b.MouseHeld, b.IsDefault};
-}
-
-void ButtonInspector::Set(ccXPButton& b, const Flags& flags) {
-  b.Pressed = flags.Pressed;
-  b.HasFocus = flags.HasFocus;
-  b.MouseOver = flags.MouseOver;
-  b.ParentActive = flags.ParentActive;
-  b.SpaceHeld = flags.SpaceHeld;
-  b.MouseHeld = flags.MouseHeld;
-  b.IsDefault = flags.IsDefault;
-}
-
 FakeForm::FakeForm() {
   hWnd_ = platform::CreateMessageWindow(platform::MakeWindowProc(
       [this](platform::HWND, platform::UINT uMsg, platform::WPARAM, platform::LPARAM) {

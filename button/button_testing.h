@@ -20,28 +20,23 @@ namespace button {
 
 // The input and focus flags, written as letters in tests: P Pressed, F HasFocus, O MouseOver,
 // A ParentActive, S SpaceHeld, M MouseHeld, D IsDefault.
-struct Flags {
-  bool Pressed = false;
-  bool HasFocus = false;
-  bool MouseOver = false;
-  bool ParentActive = false;
-  bool SpaceHeld = false;
-  bool MouseHeld = false;
-  bool IsDefault = false;
-  bool operator==(const Flags&) const = default;
-};
+using Flags = ButtonFlags;
 Flags ParseFlags(std::string_view letters);
 std::string FormatFlags(const Flags& flags);
 
 const char* StateName(ButtonState state);
 
 struct ButtonInspector {
-  static Flags Get(const ccXPButton& b);
-  static void Set(ccXPButton& b, const Flags& flags);
+  static Flags Get(const ccXPButton& b) { return b.Flags; }
+  static void Set(ccXPButton& b, const Flags& flags) { b.Flags = flags; }
   static void SetCurState(ccXPButton& b, ButtonState state) { b.CurState_ = state; }
   static bool& NoRedraw(ccXPButton& b) { return b.NoRedraw; }
   static std::int16_t& LastButton(ccXPButton& b) { return b.LastButton; }
   static void DrawButton(ccXPButton& b, ButtonState state) { b.DrawButton(state); }
+  // The caption changed without the property's repaint and notification.
+  static void SetCaptionQuietly(ccXPButton& b, std::string caption) {
+    b.Caption_ = std::move(caption);
+  }
   static std::string GetAccessKey(const ccXPButton& b) { return b.GetAccessKey(); }
   static Subclasser& Interception(ccXPButton& b) { return b.SubclassData; }
   static platform::HWND hWndParent(const ccXPButton& b) { return b.hWndParent; }

@@ -100,9 +100,9 @@ platform::Status ccXPButton::SetEnabled(bool enabled) {
   Base().SetEnabled(enabled);
   // One of the two places where suppressed drawing is released.
   NoRedraw = false;
-  if (MouseOver && Enabled_) {
+  if (Flags.MouseOver && Enabled_) {
     DrawButton(StateHot);
-  } else if (IsDefault && enabled) {
+  } else if (Flags.IsDefault && enabled) {
     DrawButton(StateFocused);
   } else {
     ShowState(enabled ? StateNormal : StateDisabled);
@@ -153,7 +153,7 @@ bool ccXPButton::FocusRect() const {
 platform::Status ccXPButton::SetFocusRect(bool focusRect) {
   if (auto status = RequireBase(); !status) return status;
   FocusRect_ = focusRect;
-  if (HasFocus) DrawButton(CurState_);
+  if (Flags.HasFocus) DrawButton(CurState_);
   Base().PropertyChanged("FocusRect");
   return {};
 }
@@ -371,9 +371,9 @@ void ccXPButton::UserControl_MouseDown(std::int16_t Button, std::int16_t /*Shift
                                        float /*y*/) {
   LastButton = Button;
   if (Button == LeftButton) {
-    HasFocus = true;
-    Pressed = true;
-    MouseHeld = true;
+    Flags.HasFocus = true;
+    Flags.Pressed = true;
+    Flags.MouseHeld = true;
     ShowState(StatePressed);
   }
 }
@@ -381,15 +381,15 @@ void ccXPButton::UserControl_MouseDown(std::int16_t Button, std::int16_t /*Shift
 void ccXPButton::UserControl_MouseUp(std::int16_t Button, std::int16_t /*Shift*/, float /*x*/,
                                      float /*y*/) {
   if (Button != LeftButton) return;
-  if (ParentActive && MouseOver) {
+  if (Flags.ParentActive && Flags.MouseOver) {
     ShowState(StateHot);
     // The flags are cleared after Click returns, so they end False whatever its handler did.
-    if (HasFocus && Pressed && !RaiseClick()) return;
-  } else if (ParentActive && HasFocus) {
+    if (Flags.HasFocus && Flags.Pressed && !RaiseClick()) return;
+  } else if (Flags.ParentActive && Flags.HasFocus) {
     DrawButton(StateFocused);
   }
-  Pressed = false;
-  MouseHeld = false;
+  Flags.Pressed = false;
+  Flags.MouseHeld = false;
 }
 
 void ccXPButton::UserControl_MouseMove(std::int16_t Button, std::int16_t Shift, float x, float y) {
@@ -397,17 +397,17 @@ void ccXPButton::UserControl_MouseMove(std::int16_t Button, std::int16_t Shift, 
   // The far edges count as inside.
   if (x >= 0 && x <= static_cast<float>(Base().ScaleWidth()) && y >= 0 &&
       y <= static_cast<float>(Base().ScaleHeight())) {
-    MouseOver = true;
+    Flags.MouseOver = true;
     TrackMouseLeave(hWnd_);
   } else {
-    MouseOver = false;
+    Flags.MouseOver = false;
   }
-  if (!ParentActive || SpaceHeld) return;
-  if (MouseOver && Pressed) {
+  if (!Flags.ParentActive || Flags.SpaceHeld) return;
+  if (Flags.MouseOver && Flags.Pressed) {
     ShowState(StatePressed);
-  } else if (MouseOver) {
+  } else if (Flags.MouseOver) {
     ShowState(StateHot);
-  } else if (HasFocus) {
+  } else if (Flags.HasFocus) {
     ShowState(StateFocused);
   } else {
     ShowState(StateNormal);
@@ -427,9 +427,9 @@ void ccXPButton::UserControl_KeyDown(std::int16_t KeyCode, std::int16_t /*Shift*
       RaiseClick();
       break;
     case platform::VK_SPACE:
-      if (MouseHeld) break;
-      SpaceHeld = true;
-      Pressed = true;
+      if (Flags.MouseHeld) break;
+      Flags.SpaceHeld = true;
+      Flags.Pressed = true;
       ShowState(StatePressed);
       break;
     case platform::VK_LEFT:
@@ -446,35 +446,35 @@ void ccXPButton::UserControl_KeyDown(std::int16_t KeyCode, std::int16_t /*Shift*
 }
 
 void ccXPButton::UserControl_KeyUp(std::int16_t KeyCode, std::int16_t /*Shift*/) {
-  if (KeyCode != platform::VK_SPACE || MouseHeld) return;
-  if (MouseOver) {
+  if (KeyCode != platform::VK_SPACE || Flags.MouseHeld) return;
+  if (Flags.MouseOver) {
     ShowState(StateHot);
   } else {
     DrawButton(StateFocused);
   }
-  if (Pressed && !RaiseClick()) return;
-  SpaceHeld = false;
-  Pressed = false;
+  if (Flags.Pressed && !RaiseClick()) return;
+  Flags.SpaceHeld = false;
+  Flags.Pressed = false;
 }
 
 void ccXPButton::UserControl_GotFocus() {
-  HasFocus = true;
-  if (MouseOver && (CurState_ == StateHot || CurState_ == StatePressed)) return;
-  if (MouseOver) {
+  Flags.HasFocus = true;
+  if (Flags.MouseOver && (CurState_ == StateHot || CurState_ == StatePressed)) return;
+  if (Flags.MouseOver) {
     ShowState(StateHot);
-  } else if (!Pressed) {
+  } else if (!Flags.Pressed) {
     DrawButton(StateFocused);
   }
 }
 
 void ccXPButton::UserControl_LostFocus() {
-  HasFocus = false;
-  Pressed = false;
-  SpaceHeld = false;
+  Flags.HasFocus = false;
+  Flags.Pressed = false;
+  Flags.SpaceHeld = false;
   if (!Enabled_) return;
-  if (ParentActive && MouseOver) {
+  if (Flags.ParentActive && Flags.MouseOver) {
     ShowState(StateHot);
-  } else if (ParentActive && IsDefault) {
+  } else if (Flags.ParentActive && Flags.IsDefault) {
     DrawButton(StateFocused);
   } else {
     ShowState(StateNormal);
@@ -483,11 +483,11 @@ void ccXPButton::UserControl_LostFocus() {
 
 void ccXPButton::UserControl_AccessKeyPress(std::int16_t /*KeyAscii*/) {
   if (!Enabled_) return;
-  if (SpaceHeld) {
+  if (Flags.SpaceHeld) {
     // The access key cancels a Space press: no Click now, and none on the Space release.
-    SpaceHeld = false;
-    Pressed = false;
-    if (MouseOver) {
+    Flags.SpaceHeld = false;
+    Flags.Pressed = false;
+    if (Flags.MouseOver) {
       ShowState(StateHot);
     } else {
       DrawButton(StateFocused);
@@ -501,9 +501,9 @@ void ccXPButton::UserControl_AccessKeyPress(std::int16_t /*KeyAscii*/) {
 
 void ccXPButton::UserControl_AmbientChanged(std::string_view PropertyName) {
   if (!HasBase()) return;
-  IsDefault = Base().AmbientDisplayAsDefault();
-  if (!Enabled_ || MouseOver || PropertyName != "DisplayAsDefault") return;
-  if (IsDefault) {
+  Flags.IsDefault = Base().AmbientDisplayAsDefault();
+  if (!Enabled_ || Flags.MouseOver || PropertyName != "DisplayAsDefault") return;
+  if (Flags.IsDefault) {
     DrawButton(StateFocused);
   } else {
     ShowState(StateNormal);
@@ -511,11 +511,11 @@ void ccXPButton::UserControl_AmbientChanged(std::string_view PropertyName) {
 }
 
 void ccXPButton::ParentActivated() {
-  ParentActive = true;
+  Flags.ParentActive = true;
   if (Enabled_) {
-    if (MouseOver) {
+    if (Flags.MouseOver) {
       ShowState(StateHot);
-    } else if (HasFocus || IsDefault) {
+    } else if (Flags.HasFocus || Flags.IsDefault) {
       DrawButton(StateFocused);
     }
   }
@@ -524,21 +524,21 @@ void ccXPButton::ParentActivated() {
 
 void ccXPButton::ParentDeactivated() {
   // A press in progress ends here: its release raises no Click.
-  ParentActive = false;
-  Pressed = false;
-  MouseHeld = false;
-  SpaceHeld = false;
+  Flags.ParentActive = false;
+  Flags.Pressed = false;
+  Flags.MouseHeld = false;
+  Flags.SpaceHeld = false;
   if (Enabled_) ShowState(StateNormal);
   RaiseFormActivate(0);
 }
 
 void ccXPButton::MouseLeft() {
-  MouseOver = false;
-  if (SpaceHeld || CurState_ == StateDisabled) return;
-  if (HasFocus || IsDefault) {
+  Flags.MouseOver = false;
+  if (Flags.SpaceHeld || CurState_ == StateDisabled) return;
+  if (Flags.HasFocus || Flags.IsDefault) {
     if (CurState_ == StatePressed) {
-      ShowState(Pressed ? StateFocused : StateNormal);
-    } else if (CurState_ != StateFocused && ParentActive) {
+      ShowState(Flags.Pressed ? StateFocused : StateNormal);
+    } else if (CurState_ != StateFocused && Flags.ParentActive) {
       ShowState(StateFocused);
     }
     return;

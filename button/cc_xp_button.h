@@ -28,6 +28,19 @@ enum ButtonState : std::int16_t {
   StatePressed = 4,
 };
 
+// What the button knows of the keyboard, the mouse and its form; the state it shows follows from
+// these and Enabled.
+struct ButtonFlags {
+  bool Pressed = false;       // a press of the left button or the space bar is under way
+  bool HasFocus = false;      // the control holds the keyboard focus
+  bool MouseOver = false;     // the pointer was last seen over the control
+  bool ParentActive = false;  // the form the control sits on is the active window
+  bool SpaceHeld = false;     // a press of the space bar is under way
+  bool MouseHeld = false;     // a press of the left button is under way
+  bool IsDefault = false;     // the container shows the control as its default button
+  bool operator==(const ButtonFlags&) const = default;
+};
+
 class ccXPButton final : public platform::UserControl {
  public:
   // Interception call-back: the first public member.
@@ -114,13 +127,7 @@ class ccXPButton final : public platform::UserControl {
   ButtonState CurState_ = StateDisabled;
   bool NoRedraw = false;
   std::int16_t LastButton = 0;
-  bool Pressed = false;
-  bool HasFocus = false;
-  bool MouseOver = false;
-  bool ParentActive = false;
-  bool SpaceHeld = false;
-  bool MouseHeld = false;
-  bool IsDefault = false;
+  ButtonFlags Flags;
   // Expires with this object; events check it before touching any state again.
   std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
 

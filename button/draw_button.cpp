@@ -64,7 +64,7 @@ void ccXPButton::DrawButton(ButtonState NewState) {
                          platform::ResolveColor(Enabled_ ? ForeColor_ : colors::kDisabledText));
   platform::DrawTextA(hdc, Caption_, &textRect,
                       platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE);
-  if (HasFocus && FocusRect_ && s >= StateFocused) {
+  if (Flags.HasFocus && FocusRect_ && s >= StateFocused) {
     platform::SetTextColor(hdc, colors::kFocusRectText);
     platform::DrawFocusRect(hdc, &textRect);
   }

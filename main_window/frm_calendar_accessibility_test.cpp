@@ -18,6 +18,8 @@
 #include "main_window/frm_calendar.h"
 #include "main_window/frm_calendar_layout.h"
 #include "platform/application.h"
+#include "tests/oracle.h"
+#include "tests/window_driver.h"
 
 namespace main_window {
 namespace {
@@ -30,21 +32,9 @@ constexpr const char* kMonths[] = {"January",   "February", "March",    "April",
                                    "May",       "June",     "July",     "August",
                                    "September", "October",  "November", "December"};
 
-// Weekday of a date (0 Sunday) by Zeller's congruence, apart from the date services.
-int Weekday(int year, int month, int day) {
-  if (month < 3) {
-    month += 12;
-    year -= 1;
-  }
-  const int k = year % 100;
-  const int j = year / 100;
-  const int h = (day + 13 * (month + 1) / 5 + k + k / 4 + j / 4 + 5 * j) % 7;  // 0 is Saturday
-  return (h + 6) % 7;
-}
-
 QString FullName(int year, int month, int day) {
   return QString("%1 %2 %3 %4")
-      .arg(kWeekdays[Weekday(year, month, day)])
+      .arg(kWeekdays[reliability::WeekdayOf({year, month, day})])
       .arg(day)
       .arg(kMonths[month - 1])
       .arg(year);
@@ -53,25 +43,12 @@ QString FullName(int year, int month, int day) {
 class FrmCalendarAccessibilityTest : public testing::Test {
  protected:
   void SetUp() override {
-    dates::SetCurrentDateForTesting(kSaturday16July2005);
-    auto window = frmCalendar::Create();
-    ASSERT_TRUE(window.has_value());
-    window_ = std::move(*window);
-    window_->Show();
-    window_->Form().Activate();
-    QApplication::processEvents();
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (w->isVisible() && w->windowTitle().startsWith("Orvalen")) {
-        root_ = QAccessible::queryAccessibleInterface(w);
-      }
-    }
+    window_ = std::make_unique<reliability::Window>();
+    ASSERT_TRUE(window_->Start(kSaturday16July2005));
+    root_ = QAccessible::queryAccessibleInterface(window_->TopLevel());
     ASSERT_NE(root_, nullptr);
   }
-  void TearDown() override {
-    window_.reset();
-    QApplication::processEvents();
-    dates::SetCurrentDateForTesting(std::nullopt);
-  }
+  void TearDown() override { window_.reset(); }
 
   std::vector<QAccessibleInterface*> Children() const {
     std::vector<QAccessibleInterface*> children;
@@ -134,7 +111,7 @@ class FrmCalendarAccessibilityTest : public testing::Test {
   }
 
   const platform::FormLayout layout_ = frmCalendarLayout();
-  std::unique_ptr<frmCalendar> window_;
+  std::unique_ptr<reliability::Window> window_;
   QAccessibleInterface* root_ = nullptr;
 };
 

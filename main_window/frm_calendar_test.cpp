@@ -1,5 +1,6 @@
-// The window as a person uses it: started with "today" fixed, driven by simulated pointer and
-// keyboard input through the toolkit, and read back through the form host.
+// The window as a person uses it: started with "today" fixed, driven by pointer and keyboard
+// input at the toolkit's window-system entry (the shared window driver), and read back through
+// the form host.
 #include "main_window/frm_calendar.h"
 
 #include <gmock/gmock.h>
@@ -31,6 +32,8 @@
 #include "main_window/frm_calendar_layout.h"
 #include "platform/application.h"
 #include "platform/win32.h"
+#include "tests/oracle.h"
+#include "tests/window_driver.h"
 
 namespace main_window {
 namespace {
@@ -43,46 +46,7 @@ constexpr dates::CalendarDate kSaturday16July2005{38549};
 constexpr dates::CalendarDate kSunday1January2006{38718};
 constexpr dates::CalendarDate kSunday29February2004{38046};
 
-// The month grid worked out on its own: Zeller's congruence for the weekday of the first and
-// the month lengths, with no help from the date services.
-bool IsLeap(int year) {
-  return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-}
-
-int DaysIn(int year, int month) {
-  static constexpr int kLengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsLeap(year) ? 29 : kLengths[month - 1];
-}
-
-int SundayBasedWeekdayOfFirst(int year, int month) {
-  if (month < 3) {
-    month += 12;
-    year -= 1;
-  }
-  const int k = year % 100;
-  const int j = year / 100;
-  const int h = (1 + 13 * (month + 1) / 5 + k + k / 4 + j / 4 + 5 * j) % 7;  // 0 is Saturday
-  return (h + 6) % 7;
-}
-
-// "caption shown" or "caption hidden" for each of the 42 cells.
-std::vector<std::string> ExpectedGrid(int year, int month) {
-  const int lead = SundayBasedWeekdayOfFirst(year, month);
-  const int length = DaysIn(year, month);
-  const int before = month == 1 ? DaysIn(year - 1, 12) : DaysIn(year, month - 1);
-  std::vector<std::string> cells;
-  for (int i = 0; i < 42; ++i) {
-    const int k = i - lead;
-    if (k < 0) {
-      cells.push_back(std::to_string(before + k + 1) + " hidden");
-    } else if (k < length) {
-      cells.push_back(std::to_string(k + 1) + " shown");
-    } else {
-      cells.push_back(std::to_string(k - length + 1) + " hidden");
-    }
-  }
-  return cells;
-}
+using reliability::ExpectedGrid;
 
 struct Message {
   std::string prompt;
@@ -100,24 +64,18 @@ class FrmCalendarTest : public testing::Test {
   void TearDown() override {
     window_.reset();
     platform::SetMessageBoxHandler(nullptr);
-    dates::SetCurrentDateForTesting(std::nullopt);
   }
 
-  // Fixes today, builds the window, shows it (Load runs) and activates it as the desktop would.
+  // Fixes today, builds the window, shows it (Load runs) and waits until the desktop has
+  // activated it. Message boxes are noted instead of shown.
   bool Start(dates::CalendarDate today) {
-    dates::SetCurrentDateForTesting(today);
     platform::SetMessageBoxHandler(
         [this](std::string_view prompt, int buttons, std::string_view title) {
           messages_.push_back({std::string(prompt), buttons, std::string(title)});
           return platform::vbOK;
         });
-    auto window = frmCalendar::Create();
-    if (!window) return false;
-    window_ = std::move(*window);
-    window_->Show();
-    window_->Form().Activate();
-    QApplication::processEvents();
-    return TopLevel() != nullptr;
+    window_ = std::make_unique<reliability::Window>();
+    return window_->Start(today);
   }
 
   platform::Form& Form() const { return window_->Form(); }
@@ -126,20 +84,9 @@ class FrmCalendarTest : public testing::Test {
     if (control == nullptr) ADD_FAILURE() << "no control " << name;
     return *control;
   }
-  std::string Text(std::string_view name) const { return Control(name).Text(); }
-  std::string Caption(std::string_view name) const {
-    const auto* b = Form().FindObject<button::ccXPButton>(name);
-    return b != nullptr ? b->Caption() : "<no button " + std::string(name) + ">";
-  }
-
-  std::vector<std::string> Grid() const {
-    std::vector<std::string> cells;
-    for (int i = 0; i < 42; ++i) {
-      const std::string name = "D" + std::to_string(i);
-      cells.push_back(Caption(name) + (Control(name).Visible() ? " shown" : " hidden"));
-    }
-    return cells;
-  }
+  std::string Text(std::string_view name) const { return window_->Text(name); }
+  std::string Caption(std::string_view name) const { return window_->Caption(name); }
+  std::vector<std::string> Grid() const { return window_->Grid(); }
 
   // Everything the window shows, by control name (and "title"), for "nothing else changed".
   std::map<std::string, std::string> Everything() const {
@@ -161,87 +108,50 @@ class FrmCalendarTest : public testing::Test {
     return changed;
   }
 
-  QWidget* TopLevel() const {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (w->isVisible() && w->windowTitle().startsWith("Orvalen")) return w;
-    }
-    return nullptr;
-  }
+  QWidget* TopLevel() const { return window_->TopLevel(); }
 
-  // The control's widget: the child of the window that stands at the centre of its place in the
-  // layout (the day cells overlap by one pixel at their edges only).
-  QWidget* Widget(std::string_view name) const {
-    QWidget* top = TopLevel();
-    const auto& controls = layout_.Controls;
-    const auto it = std::find_if(controls.begin(), controls.end(),
-                                 [&](const platform::ControlLayout& c) { return c.Name == name; });
-    if (top == nullptr || it == controls.end()) {
-      ADD_FAILURE() << "no control " << name << " in the layout";
-      return nullptr;
-    }
-    const QPoint centre((it->Left + it->Width / 2) / 15, (it->Top + it->Height / 2) / 15);
-    QWidget* w = top->childAt(centre);
-    while (w != nullptr && w->parentWidget() != top) w = w->parentWidget();
-    if (w == nullptr) ADD_FAILURE() << "nothing shown where " << name << " stands";
-    return w;
-  }
-
-  // Pointer input goes to the window as the window system delivers it, so the toolkit finds the
-  // widget under the pointer and sends enter, move, press and release the way a person's would.
-  QPoint InWindow(QWidget* w, QPoint local) const { return w->mapTo(w->window(), local); }
-
+  // The pointer comes in over the control's edge and stops at its centre.
   void MoveOver(std::string_view name) {
-    QWidget* w = Widget(name);
-    if (w == nullptr) return;
-    QWindow* window = w->window()->windowHandle();
-    QTest::mouseMove(window, InWindow(w, QPoint(1, 1)));
-    QTest::mouseMove(window, InWindow(w, w->rect().center()));
+    const QRect place = window_->Place(name);
+    window_->User().Move(place.topLeft() + QPoint(1, 1));
+    window_->User().Move(place.center());
+    window_->Settle();
   }
 
-  void Click(std::string_view name) {
-    MoveOver(name);
-    PressAndRelease(name);
-  }
+  void Click(std::string_view name) { window_->Click(name); }
 
   // The left button pressed and released where the pointer already stands, with no move.
-  void PressAndRelease(std::string_view name) {
-    QWidget* w = Widget(name);
-    if (w == nullptr) return;
-    QWindow* window = w->window()->windowHandle();
-    const QPoint at = InWindow(w, w->rect().center());
-    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
-    QApplication::processEvents();
+  void PressAndRelease() {
+    window_->User().Press(Qt::LeftButton);
+    window_->User().Release(Qt::LeftButton);
+    window_->Settle();
   }
 
   QLineEdit* Editor(std::string_view name) const {
-    QWidget* w = Widget(name);
+    QWidget* w = window_->WidgetOf(name);
+    if (w == nullptr) ADD_FAILURE() << "nothing shown where " << name << " stands";
     if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->lineEdit();
     return qobject_cast<QLineEdit*>(w);
   }
 
   // Clicks into the box, selects its whole text and types over it, key by key.
-  void TypeInto(std::string_view name, const std::string& keys) {
-    Click(name);
-    QLineEdit* editor = Editor(name);
-    if (editor == nullptr) return;
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    if (keys.empty()) {
-      QTest::keyClick(editor, Qt::Key_Backspace);
-    } else {
-      QTest::keyClicks(editor, QString::fromStdString(keys));
-    }
-    QApplication::processEvents();
+  void TypeInto(std::string_view name, const std::string& keys) { window_->TypeInto(name, keys); }
+
+  // Keys and characters go to the control that has the keyboard focus.
+  void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    window_->User().Key(key, modifiers);
+    window_->Settle();
+  }
+  void Type(std::string_view characters) {
+    for (const char c : characters) window_->User().Type(static_cast<unsigned char>(c));
+    window_->Settle();
   }
 
-  void PressKey(std::string_view name, Qt::Key key) {
-    if (QLineEdit* editor = Editor(name)) QTest::keyClick(editor, key);
-  }
-
-  void Paste(std::string_view name, const std::string& text) {
+  // Pastes the text from the clipboard into the control that has the focus.
+  void Paste(const std::string& text) {
     QApplication::clipboard()->setText(QString::fromStdString(text));
-    if (QLineEdit* editor = Editor(name)) QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
-    QApplication::processEvents();
+    window_->User().Key(Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+    window_->Settle();
   }
 
   void ShowMonth(const std::string& year, const std::string& month) {
@@ -265,8 +175,7 @@ class FrmCalendarTest : public testing::Test {
     Click(CellShowing(day));
   }
 
-  const platform::FormLayout layout_ = frmCalendarLayout();
-  std::unique_ptr<frmCalendar> window_;
+  std::unique_ptr<reliability::Window> window_;
   std::vector<Message> messages_;
 };
 
@@ -347,14 +256,14 @@ TEST_F(FrmCalendarTest, TabWalksTheTabOrderSkippingHiddenCells) {
   for (std::size_t i = 0; i < expected.size(); ++i) {
     const platform::Control* active = Form().ActiveControl();
     visited.push_back(active != nullptr ? active->Name() : "<none>");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    PressKey(Qt::Key_Tab);
   }
   EXPECT_EQ(visited, expected);
 
   ASSERT_NE(Form().ActiveControl(), nullptr);
   ASSERT_EQ(Form().ActiveControl()->Name(), "FullDate");
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+  PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
   ASSERT_NE(Form().ActiveControl(), nullptr);
   EXPECT_EQ(Form().ActiveControl()->Name(), "D7");
 }
@@ -385,9 +294,9 @@ TEST_F(FrmCalendarTest, TitleKeepsTheDayOfStartUpWhileTodayFollowsTheClock) {
 
 TEST_F(FrmCalendarTest, FillCalendarTwiceLeavesTheSameGrid) {
   ASSERT_TRUE(Start(kSaturday16July2005));
-  ASSERT_TRUE(window_->FillCalendar().has_value());
+  ASSERT_TRUE(window_->Calendar().FillCalendar().has_value());
   const auto once = Grid();
-  ASSERT_TRUE(window_->FillCalendar().has_value());
+  ASSERT_TRUE(window_->Calendar().FillCalendar().has_value());
   EXPECT_EQ(Grid(), once);
   EXPECT_EQ(once, ExpectedGrid(2005, 7));
 }
@@ -395,7 +304,7 @@ TEST_F(FrmCalendarTest, FillCalendarTwiceLeavesTheSameGrid) {
 TEST_F(FrmCalendarTest, FillCalendarStopsOnAMonthTextThatNamesNoDate) {
   ASSERT_TRUE(Start(kSaturday16July2005));
   TypeInto("FirstDate", "hello");
-  const auto result = window_->FillCalendar();
+  const auto result = window_->Calendar().FillCalendar();
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(std::get<dates::Failure>(result.error()), dates::Failure::Conversion);
   EXPECT_EQ(Grid(), ExpectedGrid(2005, 7));
@@ -715,13 +624,13 @@ TEST_F(FrmCalendarTest, FailedCountsKeepTheResultShownBefore) {
   Click("cmdStartDate2");
   TypeInto("txtDaysCount", "12");
   EXPECT_EQ(Text("EndDate2"), "17-Mar-2005");
-  PressKey("txtDaysCount", Qt::Key_End);
-  PressKey("txtDaysCount", Qt::Key_Backspace);
+  PressKey(Qt::Key_End);
+  PressKey(Qt::Key_Backspace);
   EXPECT_EQ(Text("EndDate2"), "06-Mar-2005");
-  PressKey("txtDaysCount", Qt::Key_Backspace);
+  PressKey(Qt::Key_Backspace);
   EXPECT_EQ(Text("txtDaysCount"), "");
   EXPECT_EQ(Text("EndDate2"), "06-Mar-2005");
-  QTest::keyClicks(Editor("txtDaysCount"), "1x");
+  Type("1x");
   EXPECT_EQ(Text("EndDate2"), "06-Mar-2005");
 }
 
@@ -737,19 +646,19 @@ TEST_F(FrmCalendarTest, SeventhTypedCharacterGoesAgainAtOnce) {
   Click("cmdStartDate2");
   TypeInto("txtDaysCount", "100000");
   EXPECT_EQ(Text("EndDate2"), "19-Dec-2278");
-  QTest::keyClicks(Editor("txtDaysCount"), "7");
+  Type("7");
   EXPECT_EQ(Text("txtDaysCount"), "100000");
   EXPECT_EQ(Editor("txtDaysCount")->cursorPosition(), 6);
   EXPECT_EQ(Text("EndDate2"), "19-Dec-2278");
 
   // In the middle the typed character stands just before the caret, so it is the one that goes.
   TypeInto("txtDaysCount", "123");
-  PressKey("txtDaysCount", Qt::Key_Home);
-  PressKey("txtDaysCount", Qt::Key_Right);
-  QTest::keyClicks(Editor("txtDaysCount"), "9999");
+  PressKey(Qt::Key_Home);
+  PressKey(Qt::Key_Right);
+  Type("9999");
   EXPECT_EQ(Text("txtDaysCount"), "199923");
   EXPECT_EQ(Editor("txtDaysCount")->cursorPosition(), 4);
-  QTest::keyClicks(Editor("txtDaysCount"), "5");
+  Type("5");
   EXPECT_EQ(Text("txtDaysCount"), "199923");
   EXPECT_EQ(Editor("txtDaysCount")->cursorPosition(), 4);
 }
@@ -759,9 +668,9 @@ TEST_F(FrmCalendarTest, PasteIsCutBackToSixCharactersBeforeTheCaret) {
   Pick("2005", "03", 5);
   Click("cmdStartDate2");
   TypeInto("txtDaysCount", "12");
-  PressKey("txtDaysCount", Qt::Key_Home);
-  PressKey("txtDaysCount", Qt::Key_Right);
-  Paste("txtDaysCount", "0000000");  // "1" + seven zeros + "2", caret after the zeros
+  PressKey(Qt::Key_Home);
+  PressKey(Qt::Key_Right);
+  Paste("0000000");  // "1" + seven zeros + "2", caret after the zeros
   EXPECT_EQ(Text("txtDaysCount"), "100002");
   EXPECT_EQ(Editor("txtDaysCount")->cursorPosition(), 5);
   EXPECT_EQ(Text("EndDate2"), "21-Dec-2278");
@@ -772,7 +681,7 @@ TEST_F(FrmCalendarTest, PasteOfAHundredThousandCharactersEndsWithSix) {
   Pick("2005", "03", 5);
   Click("cmdStartDate2");
   TypeInto("txtDaysCount", "-");
-  Paste("txtDaysCount", std::string(100000, '1'));
+  Paste(std::string(100000, '1'));
   EXPECT_EQ(Text("txtDaysCount"), "-11111");
   EXPECT_EQ(Editor("txtDaysCount")->cursorPosition(), 6);
   EXPECT_EQ(Text("EndDate2"), "03-Oct-1974");
@@ -785,7 +694,7 @@ TEST_F(FrmCalendarTest, AgeFromTheBirthDateToToday) {
   // the click itself can bring the hand back.
   MoveOver("cmdBDate");
   platform::SetCursor(platform::LoadCursorA(nullptr, platform::IDC_ARROW));
-  PressAndRelease("cmdBDate");
+  PressAndRelease();
   EXPECT_EQ(platform::GetCursor(), platform::LoadCursorA(nullptr, platform::IDC_HAND));
   EXPECT_EQ(Text("TxtBdate"), "15-Aug-1990");
   // 15 Aug 1990 to 16 Jul 2005: 14 years to 15 Aug 2004, 11 months to 15 Jul 2005, then 1 day.
@@ -814,30 +723,13 @@ TEST_F(FrmCalendarTest, AboutShowsThreeLinesUnderTheProgramTitle) {
   EXPECT_THAT(Changed(before, Everything()), IsEmpty());
 }
 
-}  // namespace
-
-// Receives the desktop's requests to open a web address in place of a browser.
-class UrlRecorder : public QObject {
-  Q_OBJECT
-
- public:
-  std::vector<QUrl> urls;
-
- public slots:
-  void Open(const QUrl& url) { urls.push_back(url); }
-};
-
-namespace {
-
 TEST_F(FrmCalendarTest, WebLinkAsksTheDesktopOnEveryClick) {
   ASSERT_TRUE(Start(kSaturday16July2005));
   const QUrl page(QStringLiteral(ORVALEN_AUTHOR_WEB_PAGE));
-  UrlRecorder recorder;
-  QDesktopServices::setUrlHandler(page.scheme(), &recorder, "Open");
+  const reliability::UrlRecorder recorder;
   const auto before = Everything();
   Click("lblWeb");
   Click("lblWeb");
-  QDesktopServices::unsetUrlHandler(page.scheme());
   EXPECT_THAT(recorder.urls, ElementsAre(page, page));
   EXPECT_THAT(Changed(before, Everything()), IsEmpty());
   EXPECT_THAT(messages_, IsEmpty());
@@ -889,5 +781,3 @@ TEST_F(FrmCalendarDeathTest, ExitEndsTheProcessAtOnce) {
 
 }  // namespace
 }  // namespace main_window
-
-#include "frm_calendar_test.moc"

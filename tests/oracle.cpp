@@ -66,6 +66,10 @@ std::int64_t SerialOf(const Ymd& date) {
   return sys_days{ymd}.time_since_epoch().count();
 }
 
+int WeekdayOf(const Ymd& date) {
+  return static_cast<int>(std::chrono::weekday{sys_days{days{SerialOf(date)}}}.c_encoding());
+}
+
 Ymd DateOfSerial(std::int64_t serial) {
   const year_month_day ymd{sys_days{days{serial}}};
   return {static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),

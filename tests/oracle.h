@@ -23,6 +23,7 @@ std::int64_t SerialOf(const Ymd& date);
 Ymd DateOfSerial(std::int64_t serial);
 bool InValidRange(const Ymd& date);  // 1 January 100 to 31 December 9999
 int DaysInMonth(int year, int month);
+int WeekdayOf(const Ymd& date);  // 0 Sunday to 6 Saturday
 
 // The short and full English month names, January first.
 extern const std::array<const char*, 12> kShortMonths;

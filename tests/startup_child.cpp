@@ -12,9 +12,17 @@
 #include "main_window/frm_calendar.h"
 #include "main_window/frm_calendar_layout.h"
 #include "platform/application.h"
+#include "platform/test_main.h"
 #include "tests/window_driver.h"
 
 namespace reliability {
+namespace {
+
+// The start-up tests and the scripts run this test program again with the role in
+// ORVALEN_RELIABILITY_CHILD.
+const platform::testing_support::ChildProcess kChild("ORVALEN_RELIABILITY_CHILD", RunStartupChild);
+
+}  // namespace
 
 int RunStartupChild(const char* role, int argc, char** argv) {
   if (std::strcmp(role, "layout") == 0) {
