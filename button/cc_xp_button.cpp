@@ -537,6 +537,9 @@ void ccXPButton::MouseLeft() {
   if (Flags.SpaceHeld || CurState_ == StateDisabled) return;
   if (Flags.HasFocus || Flags.IsDefault) {
     if (CurState_ == StatePressed) {
+      // A press dragged out keeps the focus it gave and shows Focused until the pointer comes
+      // back; a Pressed look with no press under way (a double-click leaves one) has nothing to
+      // come back to and falls to Normal.
       ShowState(Flags.Pressed ? StateFocused : StateNormal);
     } else if (CurState_ != StateFocused && Flags.ParentActive) {
       ShowState(StateFocused);

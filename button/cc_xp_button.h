@@ -43,7 +43,8 @@ struct ButtonFlags {
 
 class ccXPButton final : public platform::UserControl {
  public:
-  // Interception call-back: the first public member.
+  // Interception call-back: the stubs of SubclassData hand it the watched messages of the
+  // control's own window and of its form's window.
   void zSubclass_Proc(bool bBefore, bool& bHandled, std::int32_t& lReturn, std::int32_t& lng_hWnd,
                       std::int32_t& uMsg, std::int32_t& wParam, std::int32_t& lParam);
   // Moves the mouse pointer to the centre of the button.
@@ -57,7 +58,7 @@ class ccXPButton final : public platform::UserControl {
   platform::Status SetFont(platform::FontRef font);
   platform::COLORREF ForeColor() const;
   platform::Status SetForeColor(platform::COLORREF color);
-  // "Displays a rect inside button border when the control has the focus."
+  // Whether a dotted rectangle inside the border shows while the control has the focus.
   bool FocusRect() const;
   platform::Status SetFocusRect(bool focusRect);
 

@@ -58,6 +58,8 @@ void ccXPButton::DrawButton(ButtonState NewState) {
     platform::DeleteObject(shape);
   }
 
+  // Held while the caption and the focus rectangle go on, so that a DrawButton reached from inside
+  // the text or focus services cannot clear and repaint an image that is only half finished.
   NoRedraw = true;
   platform::RECT textRect{3, 3, W - 3, H - 3};
   platform::SetTextColor(hdc,
@@ -65,6 +67,9 @@ void ccXPButton::DrawButton(ButtonState NewState) {
   platform::DrawTextA(hdc, Caption_, &textRect,
                       platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE);
   if (Flags.HasFocus && FocusRect_ && s >= StateFocused) {
+    // Black first, so that a focus rectangle drawn with the text colour never takes the caption's
+    // colour (the disabled grey, a ForeColor of the user's): the dots then look the same on every
+    // button. This platform's outline inverts the pixels and reads no colour at all.
     platform::SetTextColor(hdc, colors::kFocusRectText);
     platform::DrawFocusRect(hdc, &textRect);
   }

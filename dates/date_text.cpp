@@ -200,7 +200,9 @@ consteval std::uint32_t Shape(Kinds... kinds) {
   return shape;
 }
 
-Result<CalendarDate> NamedDate(int year, int month, int day) {
+// The strict check of a typed date: unlike DateFromParts, nothing rolls over, so 29-Feb-2005 and
+// 2005-07-32 name no date.
+Result<CalendarDate> StrictDateFromParts(int year, int month, int day) {
   // Four digits allow years 0 to 9999; only 100 onwards lie in the valid range.
   if (year < 100 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) {
     return std::unexpected(Failure::Conversion);
@@ -361,24 +363,24 @@ Result<CalendarDate> ParseDate(std::string_view text) {
     // 07/2005, 7/2005
     case Shape(kNumber1, kSlash, kNumber4):
     case Shape(kNumber2, kSlash, kNumber4):
-      return NamedDate(value(2), value(0), 1);
+      return StrictDateFromParts(value(2), value(0), 1);
     // 16-Jul-2005, 1-July-2005
     case Shape(kNumber1, kDash, kMonthName, kDash, kNumber4):
     case Shape(kNumber2, kDash, kMonthName, kDash, kNumber4):
     // 16 Jul 2005
     case Shape(kNumber1, kBlanks, kMonthName, kBlanks, kNumber4):
     case Shape(kNumber2, kBlanks, kMonthName, kBlanks, kNumber4):
-      return NamedDate(value(4), value(2), value(0));
+      return StrictDateFromParts(value(4), value(2), value(0));
     // 2005-07-16
     case Shape(kNumber4, kDash, kNumber2, kDash, kNumber2):
-      return NamedDate(value(0), value(2), value(4));
+      return StrictDateFromParts(value(0), value(2), value(4));
     // July 16, 2005 (also without the blank after the comma)
     case Shape(kMonthName, kBlanks, kNumber1, kComma, kBlanks, kNumber4):
     case Shape(kMonthName, kBlanks, kNumber2, kComma, kBlanks, kNumber4):
-      return NamedDate(value(5), value(0), value(2));
+      return StrictDateFromParts(value(5), value(0), value(2));
     case Shape(kMonthName, kBlanks, kNumber1, kComma, kNumber4):
     case Shape(kMonthName, kBlanks, kNumber2, kComma, kNumber4):
-      return NamedDate(value(4), value(0), value(2));
+      return StrictDateFromParts(value(4), value(0), value(2));
     default:
       return fail;
   }

@@ -256,6 +256,9 @@ void frmCalendar::cmdStartDate2_Click() {
 
 // The age is computed here only and not refreshed later.
 void frmCalendar::cmdBDate_Click() {
+  // The one Click that sets the hand as well as the MouseMove handlers: a click that comes with
+  // no move over the button first (by keyboard, or with the pointer already resting on it) still
+  // shows the hand.
   ModMouseCurser::SetHandCursor(platform::IDC_HAND);
   CopySelectedDateTo(*txtBdate_);
   if (const auto birth = ParseDate(txtBdate_->Text())) {

@@ -22,6 +22,11 @@ using platform::kSystemInactiveCaptionText;
 using platform::kSystemWindowBackground;
 using platform::kSystemWindowText;
 
+// The background of the weekday header and the panel titles: the desktop's colour for the text
+// of inactive captions, taken for its light tint (216, 228, 248 in the standard scheme), not for
+// anything to do with captions.
+constexpr COLORREF kTitleBackground = kSystemInactiveCaptionText;
+
 constexpr COLORREF kPanelFrame = 0x00404040;  // RGB(64, 64, 64)
 
 // Appending rather than "D" + std::to_string(i): GCC 12 warns falsely (-Wrestrict) on the latter
@@ -84,12 +89,12 @@ ControlLayout Named(ControlLayout box, std::string_view panel, std::string_view 
   return box;
 }
 
-// The weekday header and the panel titles: a bordered label on the inactive caption text colour.
+// The weekday header and the panel titles: a bordered label on the title background.
 ControlLayout TitleLabel(std::string name, std::string text, int left, int top, int width,
                          int height, Alignment align) {
   ControlLayout label = Label(std::move(name), std::move(text), left, top, width, height, align);
   label.Border = true;
-  label.BackColor = kSystemInactiveCaptionText;
+  label.BackColor = kTitleBackground;
   label.ForeColor = kSystemWindowText;
   return label;
 }
