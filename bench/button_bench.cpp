@@ -35,16 +35,8 @@ platform::Form* form = nullptr;
 
 platform::ControlLayout Button(std::string name, int left, int top, int width, int height,
                                std::string caption) {
-  platform::ControlLayout control;
-  control.Kind = platform::ControlKind::UserControl;
-  control.ClassName = button::ClassName;
-  control.Name = std::move(name);
-  control.Left = left * 15;
-  control.Top = top * 15;
-  control.Width = width * 15;
-  control.Height = height * 15;
-  control.Settings = {{{"Caption", std::move(caption)}, {"Font", platform::FontDesc{}}}};
-  return control;
+  return button::ButtonLayout(std::move(name), left, top, width, height,
+                              {{"Caption", std::move(caption)}, {"Font", platform::FontDesc{}}});
 }
 
 // 42 day cells and 13 other buttons, as on the calculator window.

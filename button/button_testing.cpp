@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/test_probe.h"
+
 namespace button {
 
 Flags ParseFlags(std::string_view letters) {
@@ -153,6 +155,16 @@ std::vector<platform::COLORREF> Snapshot(platform::HDC hdc, int width, int heigh
     for (int x = 0; x < width; ++x) pixels.push_back(platform::GetPixel(hdc, x, y));
   }
   return pixels;
+}
+
+platform::ControlLayout ButtonLayout(
+    std::string name, int left, int top, int width, int height,
+    std::vector<std::pair<std::string, platform::PropertyValue>> settings) {
+  platform::ControlLayout control = platform::testing_support::Place(
+      platform::ControlKind::UserControl, std::move(name), left, top, width, height);
+  control.ClassName = ClassName;
+  control.Settings = std::move(settings);
+  return control;
 }
 
 }  // namespace button

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "button/cc_xp_button.h"
@@ -181,6 +182,12 @@ struct LoadedButton {
   FakeBase base;
   ccXPButton button;
 };
+
+// A button of this class in a form's layout, placed in pixels (the layout takes twips), with the
+// settings it was saved with.
+platform::ControlLayout ButtonLayout(
+    std::string name, int left, int top, int width, int height,
+    std::vector<std::pair<std::string, platform::PropertyValue>> settings);
 
 // Every pixel of the surface, row by row.
 std::vector<platform::COLORREF> Snapshot(platform::HDC hdc, int width, int height);

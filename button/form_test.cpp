@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "button/button_testing.h"
 #include "button/cc_xp_button.h"
 #include "platform/application.h"
 #include "platform/form.h"
@@ -24,16 +25,7 @@ namespace {
 using Settings = std::vector<std::pair<std::string, platform::PropertyValue>>;
 
 platform::ControlLayout ButtonAt(std::string name, int left, int top, Settings settings) {
-  platform::ControlLayout control;
-  control.Kind = platform::ControlKind::UserControl;
-  control.ClassName = ClassName;
-  control.Name = std::move(name);
-  control.Left = left * 15;
-  control.Top = top * 15;
-  control.Width = 73 * 15;
-  control.Height = 25 * 15;
-  control.Settings = std::move(settings);
-  return control;
+  return ButtonLayout(std::move(name), left, top, 73, 25, std::move(settings));
 }
 
 const platform::FontDesc kVerdana{"Verdana", 8.25};

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <optional>
 #include <ostream>
+#include <string>
 
 #include "dates/calendar_date.h"
 
@@ -52,6 +53,28 @@ inline Result<CalendarDate> ChronoAddMonths(CalendarDate date, int count) {
   const day last = year_month_day_last{target.year(), month_day_last{target.month()}}.day();
   const year_month_day moved{target.year(), target.month(), std::min(parts.day(), last)};
   return CalendarDate(static_cast<std::int32_t>((sys_days{moved} - kEpoch).count()));
+}
+
+// The age text from birth to asOf worked out in chrono's terms, for dates where no step leaves
+// the years 100 to 9999: whole years to the last anniversary reached (29 February rolls to 1 March
+// in a common year), then whole months with the day clamped, then the days left.
+inline std::string ChronoAge(CalendarDate birth, CalendarDate asOf) {
+  using namespace std::chrono;
+  const year_month_day b = ChronoParts(birth);
+  const year_month_day a = ChronoParts(asOf);
+  int years = static_cast<int>(a.year()) - static_cast<int>(b.year());
+  const sys_days anniversary =
+      sys_days{a.year() / b.month() / 1} + days{static_cast<unsigned>(b.day()) - 1};
+  if (anniversary > sys_days{a}) --years;
+  CalendarDate work = *ChronoAddMonths(birth, 12 * years);
+  const year_month_day w = ChronoParts(work);
+  int months =
+      (static_cast<int>(a.year()) * 12 + static_cast<int>(static_cast<unsigned>(a.month()))) -
+      (static_cast<int>(w.year()) * 12 + static_cast<int>(static_cast<unsigned>(w.month())));
+  if (*ChronoAddMonths(work, months) > asOf) --months;
+  work = *ChronoAddMonths(work, months);
+  return std::to_string(years) + " Year(s) " + std::to_string(months) + " Month(s) and " +
+         std::to_string(asOf.DayNumber() - work.DayNumber()) + " Day(s).";
 }
 
 // Fixes "today" for the lifetime of the object.

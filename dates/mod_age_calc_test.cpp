@@ -12,12 +12,8 @@ namespace {
 using dates::CalendarDate;
 using dates::testing_support::Chrono;
 using dates::testing_support::ChronoAddMonths;
+using dates::testing_support::ChronoAge;
 using dates::testing_support::ChronoParts;
-
-std::string Age(int years, int months, int days) {
-  return std::to_string(years) + " Year(s) " + std::to_string(months) + " Month(s) and " +
-         std::to_string(days) + " Day(s).";
-}
 
 TEST(CalcAgeTest, WorkedExamplesAndEdges) {
   struct Case {
@@ -94,25 +90,6 @@ TEST(CalcAgeTest, DayMinusOneStandsForToday) {
       << "only the as-of date means today";
 }
 
-// The algorithm once more, in chrono's terms, for dates where no step fails.
-std::string ReferenceAge(CalendarDate birth, CalendarDate asOf) {
-  using namespace std::chrono;
-  const year_month_day b = ChronoParts(birth);
-  const year_month_day a = ChronoParts(asOf);
-  int years = static_cast<int>(a.year()) - static_cast<int>(b.year());
-  const sys_days anniversary =
-      sys_days{a.year() / b.month() / 1} + days{static_cast<unsigned>(b.day()) - 1};
-  if (anniversary > sys_days{a}) --years;
-  CalendarDate work = *ChronoAddMonths(birth, 12 * years);
-  const year_month_day w = ChronoParts(work);
-  int months =
-      (static_cast<int>(a.year()) * 12 + static_cast<int>(static_cast<unsigned>(a.month()))) -
-      (static_cast<int>(w.year()) * 12 + static_cast<int>(static_cast<unsigned>(w.month())));
-  if (*ChronoAddMonths(work, months) > asOf) --months;
-  work = *ChronoAddMonths(work, months);
-  return Age(years, months, asOf.DayNumber() - work.DayNumber());
-}
-
 TEST(CalcAgeTest, TenYearsOfBirthDatesAgreeWithChrono) {
   const CalendarDate asOfDates[] = {
       Chrono(2005, 2, 28), Chrono(2005, 3, 1),   Chrono(2004, 2, 29), Chrono(2004, 12, 31),
@@ -126,7 +103,7 @@ TEST(CalcAgeTest, TenYearsOfBirthDatesAgreeWithChrono) {
     for (const CalendarDate asOf : asOfDates) {
       const CalendarDate birth(n);
       const std::string got = CalcAge(birth, asOf);
-      const std::string expected = ReferenceAge(birth, asOf);
+      const std::string expected = ChronoAge(birth, asOf);
       if (got != expected && wrong++ == 0) {
         firstWrong = "birth day " + std::to_string(n) + ", as of day " +
                      std::to_string(asOf.DayNumber()) + ": " + got + " instead of " + expected;

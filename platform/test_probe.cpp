@@ -109,10 +109,10 @@ ControlLayout Place(ControlKind kind, std::string name, int left, int top, int w
   ControlLayout control;
   control.Kind = kind;
   control.Name = std::move(name);
-  control.Left = left * 15;
-  control.Top = top * 15;
-  control.Width = width * 15;
-  control.Height = height * 15;
+  control.Left = left * kTwipsPerPixel;
+  control.Top = top * kTwipsPerPixel;
+  control.Width = width * kTwipsPerPixel;
+  control.Height = height * kTwipsPerPixel;
   return control;
 }
 

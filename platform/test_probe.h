@@ -1,5 +1,5 @@
-// For the platform's tests only: a user-control class that records, in one shared log, what
-// its host raises on it.
+// For tests only: a user-control class that records, in one shared log, what its host raises on
+// it, and the placing of test controls in pixels.
 #pragma once
 
 #include <functional>

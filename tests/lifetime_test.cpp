@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "button/button_testing.h"
 #include "button/cc_xp_button.h"
 #include "button/subclass.h"
 #include "platform/application.h"
@@ -44,17 +45,10 @@ platform::FormLayout ButtonForm() {
   layout.ClientWidth = 4 * 80 * 15;
   layout.ClientHeight = 2 * 40 * 15;
   for (int i = 0; i < kButtons; ++i) {
-    platform::ControlLayout b;
-    b.Kind = platform::ControlKind::UserControl;
-    b.ClassName = button::ClassName;
-    b.Name = ButtonName(i);
-    b.Left = (i % 4) * 80 * 15 + 60;
-    b.Top = (i / 4) * 40 * 15 + 60;
-    b.Width = 70 * 15;
-    b.Height = 30 * 15;
     // Half of them as the day cells are stored: with a font and nothing else.
-    b.Settings = std::vector<std::pair<std::string, platform::PropertyValue>>{
-        {"Font", platform::FontDesc{"Verdana", 8.25}}};
+    platform::ControlLayout b =
+        button::ButtonLayout(ButtonName(i), (i % 4) * 80 + 4, (i / 4) * 40 + 4, 70, 30,
+                             {{"Font", platform::FontDesc{"Verdana", 8.25}}});
     if (i % 2 == 0) b.Settings->push_back({"Caption", std::string("Button &") + char('a' + i)});
     layout.Controls.push_back(b);
     layout.TabOrder.push_back(b.Name);

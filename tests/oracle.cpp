@@ -6,6 +6,8 @@
 #include <locale>
 #include <sstream>
 
+#include "dates/date_testing.h"
+
 namespace reliability {
 namespace {
 
@@ -200,34 +202,12 @@ std::vector<std::string> ExpectedGrid(int year, int month) {
   return cells;
 }
 
-namespace {
-
-// The first of the month plus (day - 1) days: a day past the month's end rolls forward.
-std::int64_t RolledDate(int year, int month, int day) {
-  return SerialOf({year, month, 1}) + day - 1;
-}
-
-// Month arithmetic with the day clamped to the target month's end.
-Ymd MonthsLater(const Ymd& date, int months) {
-  const int index = date.Year * 12 + (date.Month - 1) + months;
-  const int year = index / 12;
-  const int month = index % 12 + 1;
-  return {year, month, std::min(date.Day, DaysInMonth(year, month))};
-}
-
-}  // namespace
-
 std::string ExpectedAge(const Ymd& birth, const Ymd& asOf) {
-  const std::int64_t asOfSerial = SerialOf(asOf);
-  int years = asOf.Year - birth.Year;
-  if (RolledDate(asOf.Year, birth.Month, birth.Day) > asOfSerial) --years;
-  Ymd work = MonthsLater(birth, 12 * years);
-  int months = (12 * asOf.Year + asOf.Month) - (12 * work.Year + work.Month);
-  if (SerialOf(MonthsLater(work, months)) > asOfSerial) --months;
-  work = MonthsLater(work, months);
-  const std::int64_t daysLeft = asOfSerial - SerialOf(work);
-  return std::to_string(years) + " Year(s) " + std::to_string(months) + " Month(s) and " +
-         std::to_string(daysLeft) + " Day(s).";
+  using dates::testing_support::Chrono;
+  const auto date = [](const Ymd& d) {
+    return Chrono(d.Year, static_cast<unsigned>(d.Month), static_cast<unsigned>(d.Day));
+  };
+  return dates::testing_support::ChronoAge(date(birth), date(asOf));
 }
 
 std::size_t CodePoints(std::string_view utf8) {

@@ -57,7 +57,8 @@ std::optional<Ymd> AddRoundedDays(const Ymd& start, double count);
 // day in row 0; cells before and after the month continue the count.
 std::vector<std::string> ExpectedGrid(int year, int month);
 
-// The age text from birth to asOf, years, then months, then days, as the age panel shows it.
+// The age text from birth to asOf, years, then months, then days, as the age panel shows it
+// (the date core's chrono oracle, dates/date_testing.h).
 std::string ExpectedAge(const Ymd& birth, const Ymd& asOf);
 
 // Characters as a person counts them: Unicode code points of the UTF-8 text.
