@@ -31,7 +31,7 @@ enum ButtonState : std::int16_t {
 // What the button knows of the keyboard, the mouse and its form; the state it shows follows from
 // these and Enabled.
 struct ButtonFlags {
-  bool Pressed = false;       // a press of the left button or the space bar is under way
+  bool Pressed = false;       // a left-button or Space press is under way that may yet click
   bool HasFocus = false;      // the control holds the keyboard focus
   bool MouseOver = false;     // the pointer was last seen over the control
   bool ParentActive = false;  // the form the control sits on is the active window
