@@ -71,12 +71,23 @@ void HoldWhileConnecting(QtMsgType type, const QMessageLogContext& context, cons
                             QByteArray(context.function), QByteArray(context.category), text});
 }
 
-std::unique_ptr<QApplication> ConnectToDisplay(int& argc, char** argv) {
+// The program reads no command line, so the toolkit hears of the program's name alone: none of
+// its own options (a style sheet, a mirrored layout, another display or platform) can be given
+// from outside. The desktop session's environment still names the display, the platform and the
+// scale. The toolkit keeps these for as long as it runs.
+int toolkitArgc = 1;
+char fallbackName[] = "orvalen";
+char* toolkitArgv[] = {fallbackName, nullptr};
+
+std::unique_ptr<QApplication> ConnectToDisplay(int argc, char** argv) {
+  toolkitArgc = 1;
+  toolkitArgv[0] = fallbackName;
   if (argc > 0 && argv[0] != nullptr && *argv[0] != '\0') {
     ProgramName() = std::filesystem::path(argv[0]).filename().string();
+    toolkitArgv[0] = argv[0];
   }
   previousHandler = qInstallMessageHandler(HoldWhileConnecting);
-  auto app = std::make_unique<QApplication>(argc, argv);
+  auto app = std::make_unique<QApplication>(toolkitArgc, toolkitArgv);
   qInstallMessageHandler(previousHandler);
   for (const HeldMessage& message : HeldMessages()) {
     const QMessageLogContext context(message.file.constData(), message.line,
