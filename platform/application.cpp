@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <cctype>
@@ -258,7 +259,8 @@ int MsgBox(std::string_view prompt, int buttons, std::string_view title) {
   const std::string shownTitle = title.empty() ? AppTitle() : std::string(title);
   if (const MessageBoxHandler handler = BoxHandler()) return handler(prompt, buttons, shownTitle);
   if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return vbOK;
-  QMessageBox box(QApplication::activeWindow());
+  const QPointer<QWidget> owner = QApplication::activeWindow();
+  QMessageBox box(owner);
   box.setWindowTitle(QString::fromStdString(shownTitle));
   box.setTextFormat(Qt::PlainText);
   box.setText(QString::fromUtf8(prompt.data(), static_cast<qsizetype>(prompt.size()))
@@ -267,6 +269,9 @@ int MsgBox(std::string_view prompt, int buttons, std::string_view title) {
   // Style 0, the only one the program uses: the OK button alone.
   box.setStandardButtons(QMessageBox::Ok);
   box.exec();
+  // The window the box was opened over is active again once the box is gone, as a box's owner
+  // is on the desktop, also where no window manager hands the activation back.
+  if (owner != nullptr && owner->isVisible() && !owner->isActiveWindow()) owner->activateWindow();
   return vbOK;
 }
 

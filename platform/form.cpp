@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -228,6 +229,51 @@ std::optional<Message> MessageFor(const QEvent* event, bool isForm, bool mdiChil
   }
 }
 
+// True while a modal window other than `top` keeps input from it. The toolkit tells the window
+// under the pointer that the pointer left it as it brings a modal window up, before it counts
+// the window as blocked, so it is the modal window on screen that shows it.
+bool BlockedByModal(const QWidget* top) {
+  for (const QWidget* other : QApplication::topLevelWidgets()) {
+    if (other == top || !other->isVisible() || !other->isModal()) continue;
+    if (other->windowModality() == Qt::ApplicationModal) return true;
+    for (const QWidget* owner = other->parentWidget(); owner != nullptr;
+         owner = owner->parentWidget()) {
+      if (owner->window() == top) return true;
+    }
+  }
+  return false;
+}
+
+// Windows whose leave was held back: the toolkit said the pointer left them when a modal window
+// came up, though the pointer never moved. Whether it left is settled when the pointer is next
+// heard of on the form.
+std::vector<HWND>& HeldLeaves() {
+  static std::vector<HWND> held;
+  return held;
+}
+
+// The pointer is at `at` on the form `top` (in its coordinates), or off it: every held window of
+// that form that the pointer is not over any more gets its WM_MOUSELEAVE now; a window it is
+// still over keeps its request for the real leave.
+void SettleHeldLeaves(QWidget* top, std::optional<QPoint> at) {
+  if (HeldLeaves().empty()) return;
+  QWidget* under = at ? top->childAt(*at) : nullptr;
+  std::vector<HWND> left;
+  std::erase_if(HeldLeaves(), [&](HWND hWnd) {
+    auto* window = dynamic_cast<QWidget*>(internal::HostOf(hWnd));
+    if (window == nullptr) return true;
+    if (window->window() != top) return false;
+    const bool still = at && (window == top ? top->rect().contains(*at)
+                                            : under != nullptr &&
+                                                  (under == window || window->isAncestorOf(under)));
+    if (!still) left.push_back(hWnd);
+    return true;
+  });
+  for (const HWND hWnd : left) {
+    if (internal::TakeLeaveRequest(hWnd)) SendMessageA(hWnd, WM_MOUSELEAVE, 0, 0);
+  }
+}
+
 // What the platform's windows share: the handle, the toolkit event behind the message being
 // sent (so that the innermost procedure can hand it to the toolkit), and the window services.
 class PlatformWindow : public internal::WindowHost {
@@ -284,8 +330,20 @@ class PlatformWindow : public internal::WindowHost {
         internal::NoteCursorRestored();
         internal::NotePointerWindow(hWnd);
         break;
+      case QEvent::Enter:
+        // The toolkit has the pointer on this window (again): a held leave was no leave.
+        std::erase(HeldLeaves(), hWnd);
+        return false;
       case QEvent::Leave:
         if (internal::PointerWindow() == hWnd) internal::NotePointerWindow(0);
+        // A modal window over the form takes the pointer's events, but the pointer has not left.
+        if (BlockedByModal(widget_->window())) {
+          if (std::ranges::find(HeldLeaves(), hWnd) == HeldLeaves().end()) {
+            HeldLeaves().push_back(hWnd);
+          }
+          return false;
+        }
+        if (isForm) SettleHeldLeaves(widget_, std::nullopt);
         if (internal::TakeLeaveRequest(hWnd)) SendMessageA(hWnd, WM_MOUSELEAVE, 0, 0);
         return false;
       default:
@@ -732,7 +790,7 @@ class FormWidget final : public QWidget, public PlatformWindow {
 };
 
 // Access keys are typed with Alt anywhere in the form, so the form watches all keys before
-// they reach the focused control.
+// they reach the focused control; it also hears first where the pointer is.
 class AccessKeyFilter final : public QObject {
  public:
   explicit AccessKeyFilter(FormImpl& form) : form_(form) {}
@@ -837,6 +895,18 @@ bool FormWidget::event(QEvent* event) {
 }
 
 bool AccessKeyFilter::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      // The form's window hears of the pointer before any of its controls does.
+      if (!HeldLeaves().empty() && watched == form_.Widget()->windowHandle()) {
+        SettleHeldLeaves(form_.Widget(), static_cast<QMouseEvent*>(event)->position().toPoint());
+      }
+      return false;
+    default:
+      break;
+  }
   if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
   if (static_cast<QWidget*>(watched)->window() != form_.Widget()) return false;
   const auto* key = static_cast<const QKeyEvent*>(event);

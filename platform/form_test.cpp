@@ -20,6 +20,7 @@
 #include <QRegion>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <memory>
@@ -312,6 +313,80 @@ TEST_F(FormTest, MouseLeaveComesOncePerTrackMouseEventRequest) {
   SetWindowLongA(a, GWL_WNDPROC, *previous);
   *previous = nullptr;
 }
+
+// A modal box over a control under a pointer that does not move: the toolkit says the pointer
+// left the control, but it is still there, so WM_MOUSELEAVE waits for a real leave. Where the
+// pointer is while the box is open, and where it is first heard of on the form afterwards,
+// decide whether the request made before the box is answered.
+struct ModalLeaveCase {
+  const char* name;
+  const char* whileOpen;       // control the pointer is put on while the box is open; null: stays
+  const char* afterwards;      // control of the first movement on the form after the box
+  int leavesOnceTheBoxIsGone;  // WM_MOUSELEAVE of A, once the form is active again
+  int leavesAfterTheMove;      // and after that first movement
+};
+
+void PrintTo(const ModalLeaveCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class ModalLeaveTest : public FormTest, public testing::WithParamInterface<ModalLeaveCase> {
+ protected:
+  // Puts the pointer on a control the way the desktop does: the form's window hears that the
+  // pointer came in, then the movement.
+  void PointerTo(std::string_view name) {
+    const QPoint at = At(name, {5, 5});
+    QCursor::setPos(Top()->mapToGlobal(at));
+    QTest::mouseMove(Window(), at);
+  }
+};
+
+TEST_P(ModalLeaveTest, ModalBoxOverAControlIsNoLeave) {
+  layout_ = SmallForm({ProbeAt("A", 10, 10), ProbeAt("B", 100, 10)});
+  Form& form = Make(layout_);
+  ShowActive();
+  const HWND a = form.FindControl("A")->hWnd();
+  int leaves = 0;
+  auto previous = std::make_shared<WNDPROC>();
+  *previous = SetWindowLongA(a, GWL_WNDPROC,
+                             MakeWindowProc([&, previous](HWND h, UINT m, WPARAM w, LPARAM l) {
+                               if (m == WM_MOUSELEAVE) ++leaves;
+                               return CallWindowProcA(*previous, h, m, w, l);
+                             }));
+  PointerTo("A");
+  TRACKMOUSEEVENT request{sizeof(TRACKMOUSEEVENT), TME_LEAVE, a, 0};
+  ASSERT_TRUE(TrackMouseEvent(&request));
+
+  bool opened = false;
+  const char* whileOpen = GetParam().whileOpen;
+  QTimer::singleShot(0, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    opened = box != nullptr;
+    if (whileOpen != nullptr) QCursor::setPos(Top()->mapToGlobal(At(whileOpen, {5, 5})));
+    if (box != nullptr) QTest::keyClick(box, Qt::Key_Return);
+  });
+  MsgBox("About");
+  ASSERT_TRUE(opened);
+  for (int i = 0; i < 100 && !form.IsActive(); ++i) DoEvents();
+  EXPECT_TRUE(form.IsActive()) << "the form is active again once its box is gone";
+  EXPECT_EQ(leaves, GetParam().leavesOnceTheBoxIsGone);
+
+  const QPoint next = At(GetParam().afterwards, {6, 6});
+  QTest::mouseMove(Window(), next);
+  EXPECT_EQ(leaves, GetParam().leavesAfterTheMove);
+  QTest::mouseMove(Window(), QPoint(200, 150));
+  EXPECT_EQ(leaves, 1) << "one notification for the one request";
+  SetWindowLongA(a, GWL_WNDPROC, *previous);
+  *previous = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pointer, ModalLeaveTest,
+    testing::Values(
+        ModalLeaveCase{"pointer_stays_on_the_control", nullptr, "A", 0, 0},
+        ModalLeaveCase{"pointer_stays_then_moves_to_another_control", nullptr, "B", 0, 1},
+        ModalLeaveCase{"pointer_put_on_another_control_while_the_box_is_open", "B", "B", 1, 1}),
+    [](const testing::TestParamInfo<ModalLeaveCase>& info) { return info.param.name; });
 
 TEST_F(FormTest, MouseMessagesBecomeNotificationsWithButtonShiftAndClientPosition) {
   layout_ = SmallForm({ProbeAt("A", 10, 10)});
