@@ -520,7 +520,11 @@ class ComboBoxImpl final : public ControlImpl {
     for (const std::string& item : layout.ListItems) combo_->addItem(FromUtf8(item));
     if (layout.Font) combo_->setFont(internal::ToolkitFont(*layout.Font));
     combo_->setEditText(FromUtf8(layout.Text));
-    QObject::connect(combo_, &QComboBox::editTextChanged, combo_, [this] { RaiseChange(); });
+    FollowText(combo_->currentText());
+    QObject::connect(combo_, &QComboBox::editTextChanged, combo_, [this](const QString& text) {
+      FollowText(text);
+      RaiseChange();
+    });
   }
   void Detach() override { QObject::disconnect(combo_, nullptr, combo_, nullptr); }
 
@@ -536,6 +540,15 @@ class ComboBoxImpl final : public ControlImpl {
   }
 
  private:
+  // A text equal to an entry, from code or typed, makes that entry the current one, so that the
+  // list opens on it and the arrow keys and the wheel go on from it. The box's text already is
+  // the entry's, so the caret and the text stay as they are. Other texts leave the current
+  // entry alone: there is no entry to show.
+  void FollowText(const QString& text) {
+    const int entry = combo_->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (entry >= 0 && entry != combo_->currentIndex()) combo_->setCurrentIndex(entry);
+  }
+
   QComboBox* combo_;
 };
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
@@ -21,6 +22,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
 #include <memory>
@@ -863,6 +865,74 @@ TEST_F(FormTest, StandardControlsShowTheirLayout) {
   EXPECT_EQ(image.pixel(170, 101) & 0xFFFFFF, 0xFFFFFFu);
   EXPECT_EQ(form.FindControl("Shape3")->Text(), "");
 }
+
+// A combo box whose text equals one of its entries, set from code or typed, has that entry as
+// the current one: the keys, the wheel and the list go on from the entry shown.
+struct ComboEntryCase {
+  const char* name;
+  const char* before;  // set from code first
+  const char* typed;   // then typed after clearing the box; null: nothing typed
+  int wheel;           // wheel steps away from the user (up); 0 for none
+  int key;             // then this key; 0 for none
+  const char* shown;   // the text afterwards
+  int listRow;         // the row the list opens on
+};
+
+void PrintTo(const ComboEntryCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class ComboEntryTest : public FormTest, public testing::WithParamInterface<ComboEntryCase> {};
+
+TEST_P(ComboEntryTest, EntryEqualToTheTextIsTheCurrentOne) {
+  ControlLayout combo = Place(ControlKind::ComboBox, "cboMonths", 10, 10, 57, 22);
+  for (int month = 1; month <= 12; ++month) {
+    combo.ListItems.push_back((month < 10 ? "0" : "") + std::to_string(month));
+  }
+  combo.Text = "01";
+  layout_ = SmallForm({combo}, {"cboMonths"});
+  Form& form = Make(layout_);
+  ShowActive();
+  auto* box = static_cast<QComboBox*>(Widget("cboMonths"));
+  ASSERT_NE(box, nullptr);
+  Control& months = *form.FindControl("cboMonths");
+  int changes = 0;
+  months.SetChangeHandler([&] { ++changes; });
+  months.SetText(GetParam().before);
+  EXPECT_EQ(changes, 1);
+  if (const char* typed = GetParam().typed) {
+    box->lineEdit()->clear();
+    changes = 0;
+    QTest::keyClicks(box->lineEdit(), typed);
+    EXPECT_EQ(changes, static_cast<int>(std::string_view(typed).size())) << "one per keystroke";
+    EXPECT_EQ(months.SelStart(), static_cast<int>(std::string_view(typed).size()));
+  }
+  for (int step = 0; step < GetParam().wheel; ++step) {
+    QWheelEvent wheel(QPointF(10, 10), box->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(box, &wheel);
+  }
+  if (GetParam().key != 0) QTest::keyClick(box, static_cast<Qt::Key>(GetParam().key));
+  EXPECT_EQ(months.Text(), GetParam().shown);
+  box->showPopup();
+  EXPECT_EQ(box->view()->currentIndex().row(), GetParam().listRow);
+  box->hidePopup();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Combo, ComboEntryTest,
+    testing::Values(
+        ComboEntryCase{"set_from_code_list_opens_on_it", "07", nullptr, 0, 0, "07", 6},
+        ComboEntryCase{"set_from_code_up_gives_the_entry_before", "12", nullptr, 0, Qt::Key_Up,
+                       "11", 10},
+        ComboEntryCase{"set_from_code_down_from_the_last_stays", "12", nullptr, 0, Qt::Key_Down,
+                       "12", 11},
+        ComboEntryCase{"typed_up_gives_the_entry_before", "03", "12", 0, Qt::Key_Up, "11", 10},
+        ComboEntryCase{"typed_down_gives_the_entry_after", "03", "05", 0, Qt::Key_Down, "06", 5},
+        ComboEntryCase{"wheel_moves_from_the_entry_shown", "12", nullptr, 2, 0, "10", 9},
+        ComboEntryCase{"text_of_no_entry_keeps_the_entry_before", "05", "5", 0, Qt::Key_Down, "06",
+                       5}),
+    [](const testing::TestParamInfo<ComboEntryCase>& info) { return info.param.name; });
 
 TEST_F(FormTest, MouseMoveStartsWithTheDefaultCursorAndAHandlerMaySetTheHand) {
   layout_ = SmallForm({ProbeAt("A", 10, 10), ProbeAt("B", 100, 10)});
