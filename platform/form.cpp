@@ -466,6 +466,39 @@ void Place(QWidget* widget, const ControlLayout& layout) {
                       Pixels(layout.Height));
 }
 
+// Every colour the form's standard controls are drawn with comes from the system colours, the
+// form's background for its window colour; none from the desktop's theme, which may be dark
+// while the form is not. Message boxes are windows of their own and follow the desktop.
+QPalette SystemPalette(COLORREF back) {
+  const auto colour = [](COLORREF index) { return ToQColor(0x80000000 | index); };
+  QPalette palette;
+  for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    const bool disabled = group == QPalette::Disabled;
+    const QColor greyText = colour(17);
+    palette.setColor(group, QPalette::Window, ToQColor(back));
+    palette.setColor(group, QPalette::WindowText, disabled ? greyText : colour(8));
+    palette.setColor(group, QPalette::Base, colour(5));
+    palette.setColor(group, QPalette::AlternateBase, colour(5));
+    palette.setColor(group, QPalette::Text, disabled ? greyText : colour(8));
+    palette.setColor(group, QPalette::PlaceholderText, greyText);
+    palette.setColor(group, QPalette::Button, colour(15));
+    palette.setColor(group, QPalette::ButtonText, disabled ? greyText : colour(18));
+    palette.setColor(group, QPalette::BrightText, colour(14));
+    palette.setColor(group, QPalette::Light, colour(20));
+    palette.setColor(group, QPalette::Midlight, colour(22));
+    palette.setColor(group, QPalette::Mid, colour(16));
+    palette.setColor(group, QPalette::Dark, colour(16));
+    palette.setColor(group, QPalette::Shadow, colour(21));
+    palette.setColor(group, QPalette::Highlight, colour(13));
+    palette.setColor(group, QPalette::HighlightedText, colour(14));
+    palette.setColor(group, QPalette::ToolTipBase, colour(24));
+    palette.setColor(group, QPalette::ToolTipText, colour(23));
+    palette.setColor(group, QPalette::Link, QColor(0, 0, 255));
+    palette.setColor(group, QPalette::LinkVisited, QColor(128, 0, 128));
+  }
+  return palette;
+}
+
 void SetColours(QWidget* widget, QPalette::ColorRole ground, COLORREF back, QPalette::ColorRole ink,
                 COLORREF fore) {
   QPalette palette = widget->palette();
@@ -1116,9 +1149,7 @@ FormImpl::FormImpl(const FormLayout& layout)
   widget_->setFixedSize(Pixels(layout.ClientWidth), Pixels(layout.ClientHeight));
   widget_->setFont(internal::ToolkitFont(layout.Font));
   widget_->setAutoFillBackground(true);
-  QPalette palette = widget_->palette();
-  palette.setColor(QPalette::Window, ToQColor(layout.BackColor));
-  widget_->setPalette(palette);
+  widget_->setPalette(SystemPalette(layout.BackColor));
   if (!layout.IconRows.empty()) {
     QImage icon(static_cast<int>(layout.IconRows.front().size()),
                 static_cast<int>(layout.IconRows.size()), QImage::Format_ARGB32);

@@ -934,6 +934,92 @@ INSTANTIATE_TEST_SUITE_P(
                        5}),
     [](const testing::TestParamInfo<ComboEntryCase>& info) { return info.param.name; });
 
+// A dark desktop theme, before the form is made or while it is shown, changes no colour of the
+// form's standard controls, the combo box's list included: they are drawn with the system
+// colours, exactly as under a light theme.
+struct DarkThemeCase {
+  const char* name;
+  bool whileShown;  // the theme changes after the form is shown
+};
+
+void PrintTo(const DarkThemeCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class DarkThemeTest : public FormTest, public testing::WithParamInterface<DarkThemeCase> {
+ protected:
+  void TearDown() override {
+    QApplication::setPalette(light_);
+    FormTest::TearDown();
+  }
+  // The form's picture and its month list's, open.
+  std::pair<QImage, QImage> Pictures() {
+    auto* box = static_cast<QComboBox*>(Widget("cboMonths"));
+    box->showPopup();
+    DoEvents();
+    std::pair<QImage, QImage> shown{Top()->grab().toImage(), box->view()->grab().toImage()};
+    const QPalette list = box->view()->palette();
+    EXPECT_EQ(list.color(QPalette::Base).name().toStdString(), "#ffffff") << "window background";
+    EXPECT_EQ(list.color(QPalette::Text).name().toStdString(), "#000000") << "window text";
+    EXPECT_EQ(list.color(QPalette::Highlight).name().toStdString(), "#316ac5") << "highlight";
+    box->hidePopup();
+    return shown;
+  }
+  void MakeAndShow() {
+    ControlLayout combo = Place(ControlKind::ComboBox, "cboMonths", 10, 10, 57, 22);
+    combo.ListItems = {"01", "02", "03"};
+    combo.Text = "02";
+    ControlLayout box = Place(ControlKind::TextBox, "txtYear", 10, 40, 57, 21);
+    box.Border = true;
+    box.Text = "2005";
+    ControlLayout plain = Place(ControlKind::TextBox, "StartDate", 80, 40, 87, 20);
+    plain.Text = "--/---/----";
+    plain.Locked = true;
+    ControlLayout title = Place(ControlKind::Label, "Label10", 80, 10, 145, 17);
+    title.Text = "  Days between dates";
+    title.Border = true;
+    title.BackColor = 0x80000013;
+    ControlLayout caption = Place(ControlKind::Label, "Label14", 10, 70, 73, 17);
+    caption.Text = "Go to year";
+    ControlLayout shape = Place(ControlKind::Shape, "Shape3", 80, 26, 150, 60);
+    shape.BorderColor = 0x00404040;
+    layout_ = SmallForm({combo, box, plain, title, caption, shape}, {"txtYear", "cboMonths"});
+    Make(layout_);
+    ShowActive();
+  }
+
+  const QPalette light_ = QApplication::palette();
+};
+
+TEST_P(DarkThemeTest, StandardControlsKeepTheSystemColours) {
+  MakeAndShow();
+  const auto [lightForm, lightList] = Pictures();
+  form_.reset();
+  DoEvents();
+
+  QPalette dark(QColor(230, 230, 230), QColor(50, 50, 50));
+  dark.setColor(QPalette::Base, QColor(30, 30, 30));
+  dark.setColor(QPalette::Text, QColor(240, 240, 240));
+  dark.setColor(QPalette::Highlight, QColor(200, 80, 0));
+  if (!GetParam().whileShown) QApplication::setPalette(dark);
+  MakeAndShow();
+  if (GetParam().whileShown) {
+    QApplication::setPalette(dark);
+    DoEvents();
+  }
+  ASSERT_EQ(QApplication::palette().color(QPalette::Base), QColor(30, 30, 30));
+  const auto [darkForm, darkList] = Pictures();
+  EXPECT_TRUE(darkForm == lightForm) << "the form's controls took colours from the theme";
+  EXPECT_TRUE(darkList == lightList) << "the month list took colours from the theme";
+}
+
+INSTANTIATE_TEST_SUITE_P(Theme, DarkThemeTest,
+                         testing::Values(DarkThemeCase{"dark_before_the_form_is_made", false},
+                                         DarkThemeCase{"dark_while_the_form_is_shown", true}),
+                         [](const testing::TestParamInfo<DarkThemeCase>& info) {
+                           return info.param.name;
+                         });
+
 TEST_F(FormTest, MouseMoveStartsWithTheDefaultCursorAndAHandlerMaySetTheHand) {
   layout_ = SmallForm({ProbeAt("A", 10, 10), ProbeAt("B", 100, 10)});
   Form& form = Make(layout_);
