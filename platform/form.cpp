@@ -592,6 +592,10 @@ class LabelImpl final : public ControlImpl {
     Place(label_, layout);
     label_->setTextFormat(Qt::PlainText);
     label_->setWordWrap(false);
+    // The text starts at the top-left of the area inside the border; the toolkit would indent
+    // a framed label's text by half an "x" on the side it is aligned to, top included, which
+    // pushed the descenders of one-line captions into the border below.
+    label_->setIndent(0);
     label_->setAlignment(HorizontalAlignment(layout.Align) | Qt::AlignTop);
     if (layout.Border) {
       label_->setFrameShape(QFrame::Box);
