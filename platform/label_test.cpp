@@ -1,6 +1,7 @@
-// The form's labels as they show: the text starts at the top-left of the area inside the border,
-// with every glyph of a one-line caption inside that area. The checks run at the screen's scale,
-// which the test command sets to 1, 1.5 and 2 in turn.
+// The form's labels as they show: a text wider than the label breaks between words onto the next
+// lines, a text that fits stays on one line, and the text starts at the top-left of the area
+// inside the border with every glyph of a one-line caption inside that area. The glyph checks
+// run at the screen's scale, which the test command sets to 1, 1.5 and 2 in turn.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -67,6 +68,100 @@ class LabelFixture : public testing::Test {
 
   std::unique_ptr<Form> form_;
 };
+
+// The age answer and captions that fit, each against its picture drawn line by line: the
+// label's background, then every line from the top of the label, one line spacing apart, aligned
+// as the label is. A line that falls outside the label would show as a difference.
+struct WrapCase {
+  const char* name;
+  const char* caption;
+  int width, height;  // pixels
+  Alignment align;
+  std::vector<const char*> lines;
+};
+
+void PrintTo(const WrapCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class LabelWrapTest : public LabelFixture, public testing::WithParamInterface<WrapCase> {};
+
+TEST_P(LabelWrapTest, WiderTextBreaksBetweenWordsAndTextThatFitsKeepsItsLine) {
+  const WrapCase& c = GetParam();
+  ControlLayout layout = Place(ControlKind::Label, "TxtAge", 20, 10, c.width, c.height);
+  layout.Text = c.caption;
+  layout.Align = c.align;
+  QWidget* label = Show(layout);
+  ASSERT_NE(label, nullptr);
+  if (label->devicePixelRatioF() != 1.0) GTEST_SKIP() << "pictures are compared at scale 1";
+  const QImage shown = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+  QImage expected(c.width, c.height, QImage::Format_RGB32);
+  expected.fill(QColor(255, 255, 255));
+  {
+    QPainter painter(&expected);
+    const QFont font = internal::ToolkitFont(kFormFont);
+    painter.setFont(font);
+    painter.setPen(QColor(0, 0, 0));
+    const int spacing = QFontMetrics(font).lineSpacing();
+    const Qt::Alignment across = c.align == Alignment::Center  ? Qt::AlignHCenter
+                                 : c.align == Alignment::Right ? Qt::AlignRight
+                                                               : Qt::AlignLeft;
+    for (std::size_t k = 0; k < c.lines.size(); ++k) {
+      painter.drawText(QRect(0, static_cast<int>(k) * spacing, c.width, spacing),
+                       across | Qt::AlignTop, QString::fromUtf8(c.lines[k]));
+    }
+  }
+  int differing = 0;
+  for (int y = 0; y < c.height; ++y) {
+    for (int x = 0; x < c.width; ++x) differing += shown.pixel(x, y) != expected.pixel(x, y);
+  }
+  EXPECT_EQ(differing, 0) << "pixels that differ from the lines drawn one by one";
+}
+
+INSTANTIATE_TEST_SUITE_P(Labels, LabelWrapTest,
+                         testing::Values(
+                             // TxtAge: 2655 x 495 twips.
+                             WrapCase{"age_answer_wider_than_the_label_shows_on_two_lines",
+                                      "15 Year(s) 5 Month(s) and 15 Day(s).",
+                                      177,
+                                      33,
+                                      Alignment::Center,
+                                      {"15 Year(s) 5 Month(s) and 15", "Day(s)."}},
+                             WrapCase{"negative_age_breaks_the_same_way",
+                                      "-3 Year(s) 11 Month(s) and 29 Day(s).",
+                                      177,
+                                      33,
+                                      Alignment::Center,
+                                      {"-3 Year(s) 11 Month(s) and", "29 Day(s)."}},
+                             WrapCase{"short_age_stays_on_one_line",
+                                      "0 Year(s) 0 Month(s) and 1 Day(s).",
+                                      240,
+                                      33,
+                                      Alignment::Center,
+                                      {"0 Year(s) 0 Month(s) and 1 Day(s)."}},
+                             // Label13 and Label14: right-aligned captions that fit.
+                             WrapCase{"right_aligned_caption_that_fits_keeps_its_line",
+                                      "Selected date:",
+                                      97,
+                                      17,
+                                      Alignment::Right,
+                                      {"Selected date:"}},
+                             WrapCase{"caption_of_two_words_that_fits_keeps_its_line",
+                                      "Go to year",
+                                      73,
+                                      17,
+                                      Alignment::Right,
+                                      {"Go to year"}},
+                             WrapCase{"a_word_wider_than_the_label_is_not_broken",
+                                      "Wednesday",
+                                      40,
+                                      17,
+                                      Alignment::Left,
+                                      {"Wednesday"}}),
+                         [](const testing::TestParamInfo<WrapCase>& info) {
+                           return info.param.name;
+                         });
 
 // One-line captions in their borders at the screen's scale, written in red so that their ink
 // shows apart from the background: the line starts at the top of the area inside the border (the
