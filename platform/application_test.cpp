@@ -6,16 +6,23 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/form.h"
+#include "platform/test_main.h"
 #include "platform/test_probe.h"
 
 namespace platform {
@@ -157,6 +164,88 @@ TEST(EndingDeathTest, CloseRequestFromTheWindowManagerEndsTheProgram) {
       },
       testing::ExitedWithCode(0), testing::Not(testing::HasSubstr("still running")));
 }
+
+// The program reads no command line: whatever follows its name reaches neither the program nor
+// the toolkit, while the desktop session's environment still chooses the platform and the scale.
+struct CommandLineCase {
+  const char* name;
+  QStringList arguments;
+  std::vector<std::pair<const char*, const char*>> environment;
+  std::vector<std::string> expected;  // lines the child reports
+};
+
+void PrintTo(const CommandLineCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+// The child of the command-line test: starts the application with the command line it was
+// given and says what the toolkit made of it.
+int ReportWhatTheToolkitRead(const char* role, int argc, char** argv) {
+  if (std::string_view(role) != "arguments") return 2;
+  auto app = Application::Create(argc, argv, "Orvalen");
+  if (!app) return 3;
+  QWidget window;
+  std::printf("arguments %lld\n", static_cast<long long>(QCoreApplication::arguments().size()));
+  std::printf("platform %s\n", QGuiApplication::platformName().toStdString().c_str());
+  std::printf("direction %s\n", QGuiApplication::isRightToLeft() ? "mirrored" : "left to right");
+  std::printf("style sheet [%s]\n", qApp->styleSheet().toStdString().c_str());
+  std::printf("window title [%s]\n", window.windowTitle().toStdString().c_str());
+  std::printf("scale %g\n", window.devicePixelRatioF());
+  return 0;
+}
+
+const testing_support::ChildProcess kChild("ORVALEN_PLATFORM_CHILD", ReportWhatTheToolkitRead);
+
+class CommandLine : public testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLine, OnlyTheProgramsNameReachesTheToolkit) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString sheet = folder.filePath("dark.qss");
+  {
+    QFile file(sheet);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("QWidget { background: black; }\n");
+  }
+  QStringList arguments = GetParam().arguments;
+  arguments.replaceInStrings("SHEET", sheet);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("ORVALEN_PLATFORM_CHILD", "arguments");
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.remove("QT_SCALE_FACTOR");
+  for (const auto& [name, value] : GetParam().environment) env.insert(name, value);
+  QProcess child;
+  child.setProcessEnvironment(env);
+  child.start(QCoreApplication::applicationFilePath(), arguments);
+  ASSERT_TRUE(child.waitForFinished(60000)) << "the child did not end";
+  ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+  const std::string report = child.readAllStandardOutput().toStdString();
+  for (const std::string& line : GetParam().expected) {
+    EXPECT_THAT(report, testing::HasSubstr(line + "\n"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLine,
+    testing::Values(CommandLineCase{"style_sheet_and_mirroring_options_are_not_read",
+                                    {"-stylesheet", "SHEET", "-reverse"},
+                                    {},
+                                    {"arguments 1", "direction left to right", "style sheet []"}},
+                    CommandLineCase{"options_joined_with_their_value_are_not_read",
+                                    {"-stylesheet=SHEET", "--reverse", "-platform", "minimal"},
+                                    {},
+                                    {"arguments 1", "platform offscreen", "direction left to right",
+                                     "style sheet []"}},
+                    CommandLineCase{"the_environment_still_names_the_platform",
+                                    {"-platform", "offscreen"},
+                                    {{"QT_QPA_PLATFORM", "minimal"}},
+                                    {"platform minimal"}},
+                    CommandLineCase{"the_environment_still_sets_the_scale",
+                                    {},
+                                    {{"QT_SCALE_FACTOR", "2"}},
+                                    {"arguments 1", "scale 2"}}),
+    [](const testing::TestParamInfo<CommandLineCase>& info) { return info.param.name; });
 
 [[noreturn]] void CreateWithoutDisplay() {
   unsetenv("QT_QPA_PLATFORM");
