@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <cctype>
@@ -247,7 +248,8 @@ int MsgBox(std::string_view prompt, int buttons, std::string_view title) {
   const std::string shownTitle = title.empty() ? AppTitle() : std::string(title);
   if (const MessageBoxHandler handler = BoxHandler()) return handler(prompt, buttons, shownTitle);
   if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return vbOK;
-  QMessageBox box(QApplication::activeWindow());
+  QWidget* const owner = QApplication::activeWindow();
+  QMessageBox box(owner);
   box.setWindowTitle(QString::fromStdString(shownTitle));
   box.setTextFormat(Qt::PlainText);
   box.setText(QString::fromUtf8(prompt.data(), static_cast<qsizetype>(prompt.size()))
@@ -255,7 +257,14 @@ int MsgBox(std::string_view prompt, int buttons, std::string_view title) {
   box.setIcon(QMessageBox::NoIcon);
   // Style 0, the only one the program uses: the OK button alone.
   box.setStandardButtons(QMessageBox::Ok);
+  const QPointer<QWidget> returnTo(owner);
   box.exec();
+  // The window that opened the box is active again once it has closed, as a window manager
+  // makes it; without one, no window would be active until the user clicks, and a screen
+  // reader would then meet the next box as a window it already knows and read only its button.
+  if (returnTo != nullptr && returnTo->isVisible() && !returnTo->isActiveWindow()) {
+    returnTo->activateWindow();
+  }
   return vbOK;
 }
 
