@@ -72,6 +72,7 @@ class AccessibilityTest : public testing::Test {
     layout.ClientHeight = 120 * 15;
     layout.Font = FontDesc{"Verdana", 9};
     layout.Controls.push_back(SpeakerAt("spkOne", 10));
+    layout.Controls.back().AccessibleDescription = "Panel: start date";
     layout.Controls.push_back(SpeakerAt("spkTwo", 60));
     ControlLayout caption = Place(ControlKind::Label, "lblWhen", 10, 40, 60, 17);
     caption.Text = "When:";
@@ -273,6 +274,65 @@ TEST_F(AccessibilityTest, LabelsNameTheirBoxesAndLayoutNamesStand) {
   EXPECT_EQ(result->text(QAccessible::Description), "Panel: result");
   form_->FindControl("lblResult")->SetText("4 years");
   EXPECT_EQ(result->text(QAccessible::Name), "4 years");
+}
+
+TEST_F(AccessibilityTest, LayoutDescriptionIsReadAfterTheName) {
+  Start();
+  EXPECT_EQ(Interface("spkOne")->text(QAccessible::Description), "Panel: start date");
+  EXPECT_EQ(Interface("spkTwo")->text(QAccessible::Description), "");
+}
+
+// Notes what a screen reader is told each time an object appears: its name then. The toolkit
+// tells it as it shows the widget.
+class AppearanceLog final : public QObject {
+ public:
+  explicit AppearanceLog(QAccessibleInterface* watched) : watched_(watched) {
+    watched->object()->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      appearances.push_back(watched_->state().invisible ? QString("<invisible>")
+                                                        : watched_->text(QAccessible::Name));
+    }
+    return false;
+  }
+  std::vector<QString> appearances;
+
+ private:
+  QAccessibleInterface* watched_;
+};
+
+TEST_F(AccessibilityTest, EachAnnouncementAppearsAsANotificationAndLeavesTheFocus) {
+  Start();
+  ASSERT_TRUE(form_->FindControl("spkOne")->HasFocus());
+  QAccessibleInterface* notification = Find(QAccessible::Notification, "");
+  ASSERT_NE(notification, nullptr) << "the window has no notification to announce with";
+  EXPECT_TRUE(notification->state().invisible) << "nothing to read before the first message";
+  AppearanceLog log(notification);
+  form_->Announce("Panel: result, 3 years");
+  form_->Announce("Panel: result, 3 years");
+  form_->Announce("Panel: result, 4 years");
+  EXPECT_EQ(log.appearances,
+            (std::vector<QString>{"Panel: result, 3 years", "Panel: result, 3 years",
+                                  "Panel: result, 4 years"}))
+      << "a message said again must appear again";
+  EXPECT_EQ(notification->rect().size(), QSize(0, 0)) << "it takes no room in the window";
+  EXPECT_TRUE(form_->FindControl("spkOne")->HasFocus());
+}
+
+TEST_F(AccessibilityTest, NothingIsAnnouncedBeforeTheWindowIsShown) {
+  FormLayout layout;
+  layout.ClientWidth = 300 * 15;
+  layout.ClientHeight = 120 * 15;
+  auto made = CreateForm(layout);
+  ASSERT_TRUE(made.has_value());
+  form_ = std::move(*made);
+  QAccessibleInterface* notification = Find(QAccessible::Notification, "");
+  ASSERT_NE(notification, nullptr);
+  AppearanceLog log(notification);
+  form_->Announce("Panel: result, 3 years");
+  EXPECT_TRUE(log.appearances.empty());
+  EXPECT_EQ(notification->text(QAccessible::Name), "");
 }
 
 }  // namespace
