@@ -62,8 +62,8 @@ class AccessibilityTest : public testing::Test {
     DoEvents();
   }
 
-  // Two speakers, a box captioned by a label, a box named by the layout and a label that names
-  // what it shows, in one shown and active form.
+  // Two speakers, a box captioned by a label, a box named by the layout (and captioned too) and
+  // a label that names what it shows, in one shown and active form.
   void Start() {
     FormLayout layout;
     layout.Name = "frmSpeak";
@@ -81,6 +81,10 @@ class AccessibilityTest : public testing::Test {
     ControlLayout when = Place(ControlKind::TextBox, "txtWhen", 80, 40, 80, 20);
     when.Text = "today";
     layout.Controls.push_back(when);
+    ControlLayout count = Place(ControlKind::Label, "lblCount", 10, 70, 60, 17);
+    count.Text = "Day(s)";
+    count.LabelFor = "txtNamed";
+    layout.Controls.push_back(count);
     ControlLayout named = Place(ControlKind::TextBox, "txtNamed", 80, 70, 80, 20);
     named.AccessibleName = "Panel: count";
     named.Text = "0";
@@ -268,6 +272,8 @@ TEST_F(AccessibilityTest, LabelsNameTheirBoxesAndLayoutNamesStand) {
   QAccessibleInterface* named = Find(QAccessible::EditableText, "Panel: count");
   ASSERT_NE(named, nullptr);
   EXPECT_EQ(named->text(QAccessible::Value), "0");
+  // A screen reader would read its caption "Day(s)" instead of the name the layout gave it.
+  EXPECT_TRUE(named->relations(QAccessible::Label).empty()) << "the named box has a label";
   // A label's name stays what it shows; the layout's name describes it.
   QAccessibleInterface* result = Find(QAccessible::StaticText, "3 years");
   ASSERT_NE(result, nullptr);

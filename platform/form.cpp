@@ -1141,16 +1141,22 @@ Status FormImpl::Build(const FormLayout& layout) {
     if (previous != nullptr) QWidget::setTabOrder(previous, widget);
     previous = widget;
   }
-  // Names for assistive technology; a label's buddy is named after it (it has no access key
-  // of its own, so the buddy changes nothing else).
+  // Names and descriptions for assistive technology.
   for (std::size_t i = 0; i < controls_.size(); ++i) {
     const ControlLayout& item = layout.Controls[i];
     if (!item.AccessibleName.empty()) controls_[i]->SetAccessibleName(item.AccessibleName);
     if (!item.AccessibleDescription.empty()) {
       controls_[i]->Widget()->setAccessibleDescription(FromUtf8(item.AccessibleDescription));
     }
+  }
+  // A label's buddy is named after it (it has no access key of its own, so the buddy changes
+  // nothing else). A box the layout names itself stays without: a screen reader reads the
+  // label of a box before its name, and two boxes captioned alike would sound alike.
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    const ControlLayout& item = layout.Controls[i];
     if (item.Kind != ControlKind::Label || item.LabelFor.empty()) continue;
-    if (auto* box = static_cast<ControlImpl*>(FindControl(item.LabelFor))) {
+    auto* box = static_cast<ControlImpl*>(FindControl(item.LabelFor));
+    if (box != nullptr && box->Widget()->accessibleName().isEmpty()) {
       static_cast<QLabel*>(controls_[i]->Widget())->setBuddy(box->Widget());
     }
   }
