@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
@@ -262,7 +263,9 @@ int MsgBox(std::string_view prompt, int buttons, std::string_view title) {
   // The window that opened the box is active again once it has closed, as a window manager
   // makes it; without one, no window would be active until the user clicks, and a screen
   // reader would then meet the next box as a window it already knows and read only its button.
-  if (returnTo != nullptr && returnTo->isVisible() && !returnTo->isActiveWindow()) {
+  // A Wayland compositor always hands activation back itself, and takes no request for it.
+  const bool wayland = QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
+  if (!wayland && returnTo != nullptr && returnTo->isVisible() && !returnTo->isActiveWindow()) {
     returnTo->activateWindow();
   }
   return vbOK;
