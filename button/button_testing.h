@@ -94,6 +94,7 @@ class FakeForm final : public platform::Form {
   void Show() override {}
   bool IsActive() const override { return false; }
   void Activate() override {}
+  void Announce(std::string_view) override {}
   void SetDefaultControl(std::string_view) override {}
   platform::Result<platform::PropertyBag> SaveSettings(std::string_view) override {
     return std::unexpected(platform::Error::NotAvailable);

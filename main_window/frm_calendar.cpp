@@ -263,6 +263,7 @@ void frmCalendar::cmdBDate_Click() {
   CopySelectedDateTo(*txtBdate_);
   if (const auto birth = ParseDate(txtBdate_->Text())) {
     txtAge_->SetText(ModAgeCalc::CalcAge(*birth, CurrentDate()));
+    AnnounceAnswer("Age Calculator: age", txtAge_->Text());
   }
 }
 
@@ -282,6 +283,7 @@ void frmCalendar::ShowDaysBetween() {
   const auto end = ParseDate(endDate_->Text());
   if (!start || !end) return;
   dayCount_->SetText(std::to_string(dates::DaysBetween(*start, *end)));
+  AnnounceAnswer("Days between dates: number of days", dayCount_->Text());
 }
 
 void frmCalendar::StartDate2_Change() {
@@ -309,6 +311,17 @@ void frmCalendar::ShowEndDate2() {
   const auto end = dates::AddDays(*start, *count);
   if (!end) return;
   endDate2_->SetText(FormatDate(*end, kDatePattern));
+  AnnounceAnswer("Add days to a date: result", endDate2_->Text());
+}
+
+// Each answer is read out as it appears, named as its box is, while the focus stays on the
+// button or box that brought it: the answer boxes are off the user's way (the age takes no
+// focus at all).
+void frmCalendar::AnnounceAnswer(std::string_view box, const std::string& answer) {
+  std::string message(box);
+  message += ", ";
+  message += answer;
+  form_->Announce(message);
 }
 
 // Leaves the box as one Backspace per excess character would, but in one write rather than by

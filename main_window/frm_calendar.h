@@ -6,6 +6,8 @@
 #include <array>
 #include <expected>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <variant>
 
 #include "button/cc_xp_button.h"
@@ -78,6 +80,7 @@ class frmCalendar {
   void CopySelectedDateTo(platform::Control& box);
   void ShowDaysBetween();
   void ShowEndDate2();
+  void AnnounceAnswer(std::string_view box, const std::string& answer);
   void KeepDaysCountToLimit(const std::string& text);
 
   std::unique_ptr<platform::Form> form_;

@@ -152,6 +152,7 @@ TEST_F(FrmCalendarAccessibilityTest, ScreenReaderReadsTheBoxesByTheirNames) {
     const char* value;
   };
   const Row rows[] = {
+      {"Month shown", "July/2005"},
       {"Selected date:", "16-Jul-2005"},
       {"Go to year", "2005"},
       {"Days between dates: start date", "--/---/----"},
@@ -239,6 +240,83 @@ TEST_F(FrmCalendarAccessibilityTest, PressRaisesClickExactlyOnce) {
   setDate->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   QApplication::processEvents();
   EXPECT_EQ(Value("Add days to a date: start date"), "16-Jul-2005");
+}
+
+TEST_F(FrmCalendarAccessibilityTest, SetDateButtonsKeepTheirCaptionAndSayWhereTheDateGoes) {
+  struct Row {
+    const char* button;
+    const char* description;
+  };
+  const Row rows[] = {
+      {"cmdStartDate", "Days between dates: start date"},
+      {"cmdEndDate", "Days between dates: end date"},
+      {"cmdStartDate2", "Add days to a date: start date"},
+      {"cmdBDate", "Age Calculator: date of birth"},
+  };
+  for (const Row& row : rows) {
+    QAccessibleInterface* button =
+        QAccessible::queryAccessibleInterface(Widget(*window_->Form().FindControl(row.button)));
+    ASSERT_NE(button, nullptr) << row.button;
+    EXPECT_EQ(button->text(QAccessible::Name), "Set Date") << row.button;
+    EXPECT_EQ(button->text(QAccessible::Description), row.description) << row.button;
+  }
+}
+
+// The names a screen reader is told each time the window's notification appears.
+class Announcements final : public QObject {
+ public:
+  explicit Announcements(QAccessibleInterface* notification) : notification_(notification) {
+    notification->object()->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      heard.push_back(notification_->text(QAccessible::Name).toStdString());
+    }
+    return false;
+  }
+  std::vector<std::string> heard;
+
+ private:
+  QAccessibleInterface* notification_;
+};
+
+TEST_F(FrmCalendarAccessibilityTest, EachAnswerIsAnnouncedAsItAppearsAndTheFocusStays) {
+  QAccessibleInterface* notification = nullptr;
+  for (QAccessibleInterface* child : Children()) {
+    if (child->role() == QAccessible::Notification) notification = child;
+  }
+  ASSERT_NE(notification, nullptr);
+  Announcements announcements(notification);
+  struct Step {
+    const char* press;  // a day cell to select, then a Set Date button
+    const char* button;
+    const char* answerBox;  // empty: no answer yet, nothing announced
+    const char* answer;
+  };
+  const Step steps[] = {
+      {"Friday 1 July 2005", "cmdStartDate", "", ""},
+      {"Saturday 16 July 2005", "cmdEndDate", "Days between dates: number of days", "15"},
+      {"Friday 1 July 2005", "cmdStartDate2", "Add days to a date: result", "01-Jul-2005"},
+      {"Friday 1 July 2005", "cmdBDate", "Age Calculator: age",
+       "0 Year(s) 0 Month(s) and 15 Day(s)."},
+      {"Friday 1 July 2005", "cmdEndDate", "Days between dates: number of days", "0"},
+  };
+  for (const Step& step : steps) {
+    Press(step.press);
+    platform::Control* button = window_->Form().FindControl(step.button);
+    ASSERT_TRUE(button->SetFocus());
+    announcements.heard.clear();
+    QAccessible::queryAccessibleInterface(Widget(*button))
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    QApplication::processEvents();
+    std::vector<std::string> expected;
+    if (*step.answerBox != '\0')
+      expected.push_back(std::string(step.answerBox) + ", " + step.answer);
+    EXPECT_EQ(announcements.heard, expected) << step.button;
+    EXPECT_TRUE(button->HasFocus()) << step.button << " lost the focus";
+  }
+  EXPECT_EQ(window_->Form().FindControl("TxtAge")->Text(), "0 Year(s) 0 Month(s) and 15 Day(s).");
 }
 
 }  // namespace

@@ -118,10 +118,19 @@ ControlLayout Button(std::string name, std::string_view caption, int left, int t
   return control;
 }
 
+// A Set Date button: a screen reader reads after its caption where it puts the selected date.
+ControlLayout SetDateButton(std::string name, std::string_view panel, std::string_view role,
+                            int left, int top) {
+  ControlLayout button = Button(std::move(name), "Set Date", left, top, 1095, 255);
+  button.AccessibleDescription = std::string(panel) + ": " + std::string(role);
+  return button;
+}
+
 void AddCalendarArea(std::vector<ControlLayout>& controls) {
   ControlLayout firstDate = TextBox("FirstDate", "", 240, 120, 3375, 375);
   firstDate.Font = Verdana(12, true);
   firstDate.Align = Alignment::Center;
+  firstDate.AccessibleName = "Month shown";
   controls.push_back(std::move(firstDate));
 
   constexpr std::array<std::string_view, 7> weekdays{"Sun", "Mon", "Tue", "Wed",
@@ -172,8 +181,8 @@ void AddCalculatorPanels(std::vector<ControlLayout>& controls) {
   controls.push_back(
       TitleLabel("Label10", "  Days between dates", 3960, 120, 2175, 255, Alignment::Left));
   controls.push_back(Shape("Shape3", 3960, 360, 4455, 855));
-  controls.push_back(Button("cmdStartDate", "Set Date", 4080, 480, 1095, 255));
-  controls.push_back(Button("cmdEndDate", "Set Date", 5400, 480, 1095, 255));
+  controls.push_back(SetDateButton("cmdStartDate", kBetween, "start date", 4080, 480));
+  controls.push_back(SetDateButton("cmdEndDate", kBetween, "end date", 5400, 480));
   controls.push_back(
       Caption("Label12", "Day(s)", 6840, 480, 1335, 255, Alignment::Center, "DayCount"));
   controls.push_back(
@@ -188,7 +197,7 @@ void AddCalculatorPanels(std::vector<ControlLayout>& controls) {
   controls.push_back(
       TitleLabel("Label8", "  Add days to a date", 3960, 1200, 2175, 255, Alignment::Left));
   controls.push_back(Shape("Shape2", 3960, 1440, 4455, 975));
-  controls.push_back(Button("cmdStartDate2", "Set Date", 4080, 1560, 1095, 255));
+  controls.push_back(SetDateButton("cmdStartDate2", kAdd, "start date", 4080, 1560));
   controls.push_back(
       Caption("Label11", "Day(s)", 5520, 1560, 1095, 255, Alignment::Left, "txtDaysCount"));
   controls.push_back(
@@ -202,8 +211,8 @@ void AddCalculatorPanels(std::vector<ControlLayout>& controls) {
   controls.push_back(
       TitleLabel("Label9", "  Age Calculator", 3960, 2400, 2175, 255, Alignment::Left));
   controls.push_back(Shape("Shape4", 3960, 2640, 4455, 975));
-  controls.push_back(Button("cmdBDate", "Set Date", 4080, 2760, 1095, 255));
   constexpr std::string_view kAge = "Age Calculator";
+  controls.push_back(SetDateButton("cmdBDate", kAge, "date of birth", 4080, 2760));
   controls.push_back(
       Named(lockedBox("TxtBdate", kNoDate, 4200, 3120, 1300, 375), kAge, "date of birth"));
   // A label: the name describes it, and a screen reader still reads the age it shows.

@@ -1,6 +1,7 @@
 // The toolkit's accessibility interface of user-control windows: a screen reader sees each as a
 // push button named after its caption (or the name its host gave it), with its states, and
 // presses it the way the Enter key does. Which names the host gives is the form's business.
+// Also the interface of a form's announcer, which the screen reader reads out as it appears.
 #include "platform/accessibility.h"
 
 #include <QAccessible>
@@ -67,8 +68,26 @@ class AccessibleUserControl final : public QAccessibleWidget {
   }
 };
 
+// A notification, the one kind of object that a screen reader reads out whenever it appears,
+// wherever the focus is.
+class AccessibleAnnouncerWidget final : public QAccessibleWidget {
+ public:
+  explicit AccessibleAnnouncerWidget(QWidget* widget)
+      : QAccessibleWidget(widget, QAccessible::Notification) {}
+
+  QString text(QAccessible::Text t) const override {
+    if (t != QAccessible::Name || widget() == nullptr) return QAccessibleWidget::text(t);
+    const auto* announcer =
+        dynamic_cast<const AccessibleAnnouncer*>(static_cast<QObject*>(widget()));
+    return announcer != nullptr ? QString::fromStdString(announcer->AnnouncedText()) : QString();
+  }
+};
+
 QAccessibleInterface* UserControlInterface(const QString& /*className*/, QObject* object) {
   if (object == nullptr || !object->isWidgetType()) return nullptr;
+  if (dynamic_cast<AccessibleAnnouncer*>(object) != nullptr) {
+    return new AccessibleAnnouncerWidget(static_cast<QWidget*>(object));
+  }
   if (dynamic_cast<AccessibleControl*>(object) == nullptr) return nullptr;
   return new AccessibleUserControl(static_cast<QWidget*>(object));
 }

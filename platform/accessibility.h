@@ -23,8 +23,18 @@ class AccessibleControl {
   ~AccessibleControl() = default;
 };
 
-// Makes the toolkit describe user-control windows through the bridge; once is enough, more
-// calls do nothing.
+// Implemented by the widget that reads a form's messages out: a screen reader meets it as a
+// notification whose name is the latest message, and reads it out each time it appears.
+class AccessibleAnnouncer {
+ public:
+  virtual std::string AnnouncedText() const = 0;
+
+ protected:
+  ~AccessibleAnnouncer() = default;
+};
+
+// Makes the toolkit describe user-control windows and announcers through the bridge; once is
+// enough, more calls do nothing.
 void InstallAccessibility();
 
 // A caption as read aloud: each single "&" marker left out, "&&" read as one "&".

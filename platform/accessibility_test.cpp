@@ -62,8 +62,8 @@ class AccessibilityTest : public testing::Test {
     DoEvents();
   }
 
-  // Two speakers, a box captioned by a label, a box named by the layout and a label that names
-  // what it shows, in one shown and active form.
+  // Two speakers, a box captioned by a label, a box named by the layout (and captioned too) and
+  // a label that names what it shows, in one shown and active form.
   void Start() {
     FormLayout layout;
     layout.Name = "frmSpeak";
@@ -72,6 +72,7 @@ class AccessibilityTest : public testing::Test {
     layout.ClientHeight = 120 * 15;
     layout.Font = FontDesc{"Verdana", 9};
     layout.Controls.push_back(SpeakerAt("spkOne", 10));
+    layout.Controls.back().AccessibleDescription = "Panel: start date";
     layout.Controls.push_back(SpeakerAt("spkTwo", 60));
     ControlLayout caption = Place(ControlKind::Label, "lblWhen", 10, 40, 60, 17);
     caption.Text = "When:";
@@ -80,6 +81,10 @@ class AccessibilityTest : public testing::Test {
     ControlLayout when = Place(ControlKind::TextBox, "txtWhen", 80, 40, 80, 20);
     when.Text = "today";
     layout.Controls.push_back(when);
+    ControlLayout count = Place(ControlKind::Label, "lblCount", 10, 70, 60, 17);
+    count.Text = "Day(s)";
+    count.LabelFor = "txtNamed";
+    layout.Controls.push_back(count);
     ControlLayout named = Place(ControlKind::TextBox, "txtNamed", 80, 70, 80, 20);
     named.AccessibleName = "Panel: count";
     named.Text = "0";
@@ -267,12 +272,73 @@ TEST_F(AccessibilityTest, LabelsNameTheirBoxesAndLayoutNamesStand) {
   QAccessibleInterface* named = Find(QAccessible::EditableText, "Panel: count");
   ASSERT_NE(named, nullptr);
   EXPECT_EQ(named->text(QAccessible::Value), "0");
+  // A screen reader would read its caption "Day(s)" instead of the name the layout gave it.
+  EXPECT_TRUE(named->relations(QAccessible::Label).empty()) << "the named box has a label";
   // A label's name stays what it shows; the layout's name describes it.
   QAccessibleInterface* result = Find(QAccessible::StaticText, "3 years");
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(result->text(QAccessible::Description), "Panel: result");
   form_->FindControl("lblResult")->SetText("4 years");
   EXPECT_EQ(result->text(QAccessible::Name), "4 years");
+}
+
+TEST_F(AccessibilityTest, LayoutDescriptionIsReadAfterTheName) {
+  Start();
+  EXPECT_EQ(Interface("spkOne")->text(QAccessible::Description), "Panel: start date");
+  EXPECT_EQ(Interface("spkTwo")->text(QAccessible::Description), "");
+}
+
+// Notes what a screen reader is told each time an object appears: its name then. The toolkit
+// tells it as it shows the widget.
+class AppearanceLog final : public QObject {
+ public:
+  explicit AppearanceLog(QAccessibleInterface* watched) : watched_(watched) {
+    watched->object()->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      appearances.push_back(watched_->state().invisible ? QString("<invisible>")
+                                                        : watched_->text(QAccessible::Name));
+    }
+    return false;
+  }
+  std::vector<QString> appearances;
+
+ private:
+  QAccessibleInterface* watched_;
+};
+
+TEST_F(AccessibilityTest, EachAnnouncementAppearsAsANotificationAndLeavesTheFocus) {
+  Start();
+  ASSERT_TRUE(form_->FindControl("spkOne")->HasFocus());
+  QAccessibleInterface* notification = Find(QAccessible::Notification, "");
+  ASSERT_NE(notification, nullptr) << "the window has no notification to announce with";
+  EXPECT_TRUE(notification->state().invisible) << "nothing to read before the first message";
+  AppearanceLog log(notification);
+  form_->Announce("Panel: result, 3 years");
+  form_->Announce("Panel: result, 3 years");
+  form_->Announce("Panel: result, 4 years");
+  EXPECT_EQ(log.appearances,
+            (std::vector<QString>{"Panel: result, 3 years", "Panel: result, 3 years",
+                                  "Panel: result, 4 years"}))
+      << "a message said again must appear again";
+  EXPECT_EQ(notification->rect().size(), QSize(0, 0)) << "it takes no room in the window";
+  EXPECT_TRUE(form_->FindControl("spkOne")->HasFocus());
+}
+
+TEST_F(AccessibilityTest, NothingIsAnnouncedBeforeTheWindowIsShown) {
+  FormLayout layout;
+  layout.ClientWidth = 300 * 15;
+  layout.ClientHeight = 120 * 15;
+  auto made = CreateForm(layout);
+  ASSERT_TRUE(made.has_value());
+  form_ = std::move(*made);
+  QAccessibleInterface* notification = Find(QAccessible::Notification, "");
+  ASSERT_NE(notification, nullptr);
+  AppearanceLog log(notification);
+  form_->Announce("Panel: result, 3 years");
+  EXPECT_TRUE(log.appearances.empty());
+  EXPECT_EQ(notification->text(QAccessible::Name), "");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
@@ -269,9 +270,15 @@ int MsgBox(std::string_view prompt, int buttons, std::string_view title) {
   // Style 0, the only one the program uses: the OK button alone.
   box.setStandardButtons(QMessageBox::Ok);
   box.exec();
-  // The window the box was opened over is active again once the box is gone, as a box's owner
-  // is on the desktop, also where no window manager hands the activation back.
-  if (owner != nullptr && owner->isVisible() && !owner->isActiveWindow()) owner->activateWindow();
+  // The window the box was opened over is active again once the box has closed, as a window
+  // manager makes it; without one, no window would be active until the user clicks, the next
+  // click would raise no Click, and a screen reader would meet the next box as a window it
+  // already knows and read only its button. A Wayland compositor hands activation back itself
+  // and takes no request for it.
+  const bool wayland = QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
+  if (!wayland && owner != nullptr && owner->isVisible() && !owner->isActiveWindow()) {
+    owner->activateWindow();
+  }
   return vbOK;
 }
 

@@ -78,6 +78,31 @@ TEST(MessageBox, ModalBoxHasTheTextLinesTheTitleAndOnlyOk) {
   EXPECT_TRUE(modal);
 }
 
+// A screen reader meets a box as new only when it opens over an active window; with nothing
+// active it takes the box for a window it already knows and reads out its button alone.
+TEST(MessageBox, WindowThatOpenedTheBoxIsActiveAgainOnceItCloses) {
+  FormLayout layout;
+  layout.ClientWidth = 1500;
+  layout.ClientHeight = 1500;
+  auto form = std::move(*CreateForm(layout));
+  form->Show();
+  for (int i = 0; i < 100 && !form->IsActive(); ++i) DoEvents();
+  ASSERT_TRUE(form->IsActive());
+  for (int box = 1; box <= 2; ++box) {
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+      auto* open = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(open, nullptr);
+      opened = true;
+      open->button(QMessageBox::Ok)->click();
+    });
+    MsgBox("Please enter a Year");
+    ASSERT_TRUE(opened) << "box " << box;
+    for (int i = 0; i < 100 && !form->IsActive(); ++i) DoEvents();
+    EXPECT_TRUE(form->IsActive()) << "after box " << box;
+  }
+}
+
 TEST(Keystrokes, PlainCharactersAndEnterReachTheFocusedControl) {
   Probe::Register();
   FormLayout layout;

@@ -690,6 +690,28 @@ class UserControlWidget final : public QWidget,
   UserControlHost* host_ = nullptr;
 };
 
+// Reads a form's messages out to assistive technology: an empty widget, which takes no room,
+// no input and no focus, shown afresh for each message.
+class Announcer final : public QWidget, public internal::AccessibleAnnouncer {
+ public:
+  explicit Announcer(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    setGeometry(0, 0, 0, 0);
+    hide();
+  }
+  std::string AnnouncedText() const override { return text_; }
+  void Announce(std::string_view message) {
+    if (!parentWidget()->isVisible()) return;
+    hide();
+    text_ = std::string(message);
+    show();
+  }
+
+ private:
+  std::string text_;
+};
+
 class FormImpl;
 
 class UserControlHost final : public ControlImpl, public ControlBase {
@@ -888,6 +910,7 @@ class FormImpl final : public Form {
     widget_->raise();
     widget_->activateWindow();
   }
+  void Announce(std::string_view message) override { announcer_->Announce(message); }
   void SetDefaultControl(std::string_view name) override;
   Result<PropertyBag> SaveSettings(std::string_view name) override;
   void UnloadControl(std::string_view name) override;
@@ -927,6 +950,7 @@ class FormImpl final : public Form {
   void Remove(ControlImpl* control);
 
   FormWidget* widget_;
+  Announcer* announcer_;
   std::unique_ptr<AccessKeyFilter> filter_;
   std::vector<std::unique_ptr<ControlImpl>> controls_;
   std::vector<Control*> controlList_;
@@ -1145,6 +1169,7 @@ LRESULT UserControlHost::Toolkit(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 FormImpl::FormImpl(const FormLayout& layout)
     : widget_(new FormWidget),
+      announcer_(new Announcer(widget_)),
       mdiChild_(layout.MDIChild),
       userMode_(layout.UserMode),
       backColor_(layout.BackColor) {
@@ -1235,13 +1260,22 @@ Status FormImpl::Build(const FormLayout& layout) {
     if (previous != nullptr) QWidget::setTabOrder(previous, widget);
     previous = widget;
   }
-  // Names for assistive technology; a label's buddy is named after it (it has no access key
-  // of its own, so the buddy changes nothing else).
+  // Names and descriptions for assistive technology.
   for (std::size_t i = 0; i < controls_.size(); ++i) {
     const ControlLayout& item = layout.Controls[i];
     if (!item.AccessibleName.empty()) controls_[i]->SetAccessibleName(item.AccessibleName);
+    if (!item.AccessibleDescription.empty()) {
+      controls_[i]->Widget()->setAccessibleDescription(FromUtf8(item.AccessibleDescription));
+    }
+  }
+  // A label's buddy is named after it (it has no access key of its own, so the buddy changes
+  // nothing else). A box the layout names itself stays without: a screen reader reads the
+  // label of a box before its name, and two boxes captioned alike would sound alike.
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    const ControlLayout& item = layout.Controls[i];
     if (item.Kind != ControlKind::Label || item.LabelFor.empty()) continue;
-    if (auto* box = static_cast<ControlImpl*>(FindControl(item.LabelFor))) {
+    auto* box = static_cast<ControlImpl*>(FindControl(item.LabelFor));
+    if (box != nullptr && box->Widget()->accessibleName().isEmpty()) {
       static_cast<QLabel*>(controls_[i]->Widget())->setBuddy(box->Widget());
     }
   }

@@ -58,6 +58,8 @@ struct ControlLayout {
   // user control's caption, a box's label). A label's name is its caption, so that a screen
   // reader still reads what it shows; this becomes the label's description instead.
   std::string AccessibleName;
+  // What assistive technology reads after the name, such as where a button's result goes.
+  std::string AccessibleDescription;
   // Labels: the control this label captions, which assistive technology names after it.
   std::string LabelFor;
 };
@@ -138,6 +140,11 @@ class Form {
   virtual void Show() = 0;
   virtual bool IsActive() const = 0;
   virtual void Activate() = 0;
+
+  // Has a screen reader read the message out once, now, wherever the focus is, and leaves the
+  // focus where it is: for a result that appears in a control the user is not on. Nothing is
+  // read while the window is not shown.
+  virtual void Announce(std::string_view message) = 0;
 
   // The container's default button; user controls see it as ambient DisplayAsDefault and hear
   // of the change. An empty name clears it.
