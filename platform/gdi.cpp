@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QPointer>
 #include <QRegion>
 #include <QString>
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "platform/internal.h"
+#include "platform/text_pictures.h"
 
 namespace platform {
 namespace {
@@ -36,30 +36,6 @@ struct GdiObject {
   bool stock = false;
 };
 
-// Text drawn on a surface, with what decided its pixels: the call's arguments, the font and
-// colour, the application's font and font database, and the pixels under its rectangle before
-// it was drawn. Drawing the same text over the same pixels again gives the same pixels, so they
-// are copied instead: laying text out costs far more than the rest of a button.
-struct TextPicture {
-  std::string text;
-  std::uint32_t format = 0;
-  QRect box;
-  QRect area;  // the box within the image: the only pixels text drawing changes
-  FontDesc font;
-  QFont applicationFont;
-  std::uint64_t fontDatabase = 0;
-  QRgb colour = 0;
-  std::vector<QRgb> before;
-  std::vector<QRgb> after;
-  // The same on the shown picture of a dense screen (Surface::device), at this scale.
-  int scale = 1;
-  std::vector<QRgb> deviceBefore;
-  std::vector<QRgb> deviceAfter;
-  int result = 0;
-};
-
-constexpr std::size_t kTextPictures = 4;
-
 struct Surface {
   QImage image;
   // On a dense screen, the picture shown: `scale` device pixels to each pixel of `image` each
@@ -70,25 +46,16 @@ struct Surface {
   FontDesc font;
   // The toolkit's font for `font`, made at the first text drawn with it.
   std::optional<QFont> toolkitFont;
-  // Up to kTextPictures, so that a button going back and forth between its states finds each
-  // of its captions.
-  std::vector<TextPicture> pictures;
-  std::size_t nextPicture = 0;
+  internal::TextPictures pictures;
   QRgb textColour = 0xFF000000;
   HGDIOBJ pen = 0;
   HGDIOBJ brush = 0;
   QPoint position;
 };
 
-// Pictures of text any surface drew lately. The day cells all start with one caption over one
-// face, so one layout serves them all; the surface that drew a picture need not be alive.
-constexpr std::size_t kSharedTextPictures = 8;
-
 struct Gdi {
   internal::HandleTable<HDC, Surface> surfaces{0x01000000};
   internal::HandleTable<HGDIOBJ, GdiObject> objects{0x02000000};
-  std::vector<TextPicture> sharedPictures;
-  std::size_t nextSharedPicture = 0;
   HGDIOBJ blackPen = 0;
   HGDIOBJ whiteBrush = 0;
 
@@ -193,61 +160,6 @@ COLORREF FromPixel(QRgb pixel) {
 
 bool Inside(const QImage& image, int x, int y) {
   return x >= 0 && y >= 0 && x < image.width() && y < image.height();
-}
-
-// The pixels of `area` (which lies within the image), row by row.
-std::vector<QRgb> Take(const QImage& image, const QRect& area) {
-  std::vector<QRgb> pixels;
-  pixels.reserve(static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(area.height()));
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y)) + area.left();
-    pixels.insert(pixels.end(), row, row + area.width());
-  }
-  return pixels;
-}
-
-bool Holds(const QImage& image, const QRect& area, const std::vector<QRgb>& pixels) {
-  const auto width = static_cast<std::size_t>(area.width());
-  if (pixels.size() != width * static_cast<std::size_t>(area.height())) return false;
-  const QRgb* expected = pixels.data();
-  for (int y = area.top(); y <= area.bottom(); ++y, expected += width) {
-    const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y)) + area.left();
-    if (!std::equal(row, row + width, expected)) return false;
-  }
-  return true;
-}
-
-void Put(QImage& image, const QRect& area, const std::vector<QRgb>& pixels) {
-  const Canvas canvas(image);
-  const auto width = static_cast<std::size_t>(area.width());
-  const QRgb* from = pixels.data();
-  for (int y = area.top(); y <= area.bottom(); ++y, from += width) {
-    std::copy(from, from + width, canvas.Row(y) + area.left());
-  }
-}
-
-// Keeps `picture` among at most `limit`, in place of the oldest once there are that many.
-void Keep(std::vector<TextPicture>& pictures, std::size_t& next, std::size_t limit,
-          TextPicture picture) {
-  if (pictures.size() < limit) {
-    pictures.push_back(std::move(picture));
-  } else {
-    pictures[next] = std::move(picture);
-    next = (next + 1) % limit;
-  }
-}
-
-// Counts the application's changes to its font database (fonts added or removed), which may
-// change how the same text is drawn.
-std::uint64_t FontDatabaseVersion() {
-  static std::uint64_t version = 0;
-  static QPointer<QCoreApplication> watched;
-  if (QCoreApplication* application = QCoreApplication::instance(); watched != application) {
-    watched = application;
-    ++version;
-    QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, [] { ++version; });
-  }
-  return version;
 }
 
 QImage NewImage(int width, int height, QRgb fill) {
@@ -443,76 +355,44 @@ int DrawTextA(HDC hdc, std::string_view text, RECT* rect, std::uint32_t format) 
   if (singleLine) flags |= Qt::TextSingleLine;
   if ((format & DT_NOPREFIX) == 0) flags |= Qt::TextShowMnemonic;
 
-  const QRect box(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1));
-  const QRect area = box & surface->image.rect();
+  const internal::TextCall call{
+      text,
+      format,
+      QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1)),
+      &surface->font,
+      surface->textColour,
+      QGuiApplication::font(),
+      internal::FontDatabaseVersion()};
   const int scale = surface->scale;
-  const QRect deviceArea(area.topLeft() * scale, area.size() * scale);
-  const QFont applicationFont = QGuiApplication::font();
-  const std::uint64_t fontDatabase = FontDatabaseVersion();
-  const auto sameCall = [&](const TextPicture& p) {
-    return p.format == format && p.box == box && p.area == area &&
-           p.colour == surface->textColour && p.fontDatabase == fontDatabase && p.text == text &&
-           p.font == surface->font && p.applicationFont == applicationFont &&
-           Holds(surface->image, area, p.before) && p.scale == scale &&
-           (scale == 1 || Holds(surface->device, deviceArea, p.deviceBefore));
-  };
-  for (const TextPicture& picture : surface->pictures) {
-    if (sameCall(picture)) {
-      Put(surface->image, area, picture.after);
-      if (scale > 1) Put(surface->device, deviceArea, picture.deviceAfter);
-      return picture.result;
-    }
+  if (const std::optional<int> result =
+          surface->pictures.Reuse(call, surface->image, surface->device, scale)) {
+    return *result;
   }
-  Gdi& gdi = State();
-  for (const TextPicture& picture : gdi.sharedPictures) {
-    if (sameCall(picture)) {
-      Put(surface->image, area, picture.after);
-      if (scale > 1) Put(surface->device, deviceArea, picture.deviceAfter);
-      const int result = picture.result;
-      Keep(surface->pictures, surface->nextPicture, kTextPictures, TextPicture(picture));
-      return result;
-    }
-  }
-
-  TextPicture picture;
-  picture.text = std::string(text);
-  picture.format = format;
-  picture.box = box;
-  picture.area = area;
-  picture.font = surface->font;
-  picture.applicationFont = applicationFont;
-  picture.fontDatabase = fontDatabase;
-  picture.colour = surface->textColour;
-  picture.before = Take(surface->image, area);
-  picture.scale = scale;
-  if (scale > 1) picture.deviceBefore = Take(surface->device, deviceArea);
+  internal::TextPicture picture =
+      internal::TextPictures::Begin(call, surface->image, surface->device, scale);
   QString content = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   if (!singleLine) content.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   if (!surface->toolkitFont) surface->toolkitFont = internal::ToolkitFont(surface->font);
+  int result = 0;
   {
     QPainter painter(&surface->image);
     painter.setFont(*surface->toolkitFont);
     painter.setPen(QColor::fromRgb(surface->textColour));
-    painter.setClipRect(box);
+    painter.setClipRect(call.box);
     QRect used;
-    painter.drawText(box, flags, content, &used);
-    picture.result = used.height() > 0 ? used.height() : QFontMetrics(painter.font()).height();
+    painter.drawText(call.box, flags, content, &used);
+    result = used.height() > 0 ? used.height() : QFontMetrics(painter.font()).height();
   }
-  picture.after = Take(surface->image, area);
   if (scale > 1) {
     // The same text in the same place and size, in the device's finer pixels: the device
     // picture's ratio makes the painter's units the surface's pixels.
     QPainter painter(&surface->device);
     painter.setFont(*surface->toolkitFont);
     painter.setPen(QColor::fromRgb(surface->textColour));
-    painter.setClipRect(box);
-    painter.drawText(box, flags, content);
-    painter.end();
-    picture.deviceAfter = Take(surface->device, deviceArea);
+    painter.setClipRect(call.box);
+    painter.drawText(call.box, flags, content);
   }
-  const int result = picture.result;
-  Keep(gdi.sharedPictures, gdi.nextSharedPicture, kSharedTextPictures, TextPicture(picture));
-  Keep(surface->pictures, surface->nextPicture, kTextPictures, std::move(picture));
+  surface->pictures.Keep(std::move(picture), surface->image, surface->device, result);
   return result;
 }
 
@@ -609,16 +489,6 @@ int SetWindowRgn(HWND hWnd, HRGN region, bool redraw) {
 }
 
 namespace internal {
-
-QFont ToolkitFont(const FontDesc& desc) {
-  QFont font(QString::fromStdString(InstalledFamilyFor(desc.Name)));
-  font.setPixelSize(PixelSizeFor(desc.Size));
-  font.setBold(desc.Bold);
-  font.setItalic(desc.Italic);
-  font.setUnderline(desc.Underline);
-  font.setStrikeOut(desc.Strikethrough);
-  return font;
-}
 
 bool ResizeSurface(HDC hdc, int width, int height, COLORREF fill) {
   Surface* surface = FindSurface(hdc);
