@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/internal.h"
+#include "platform/round_regions.h"
 #include "platform/text_pictures.h"
 
 namespace platform {
@@ -427,30 +428,9 @@ bool DrawFocusRect(HDC hdc, const RECT* rect) {
 
 HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipseWidth,
                         int ellipseHeight) {
-  // The region covers the pixels left .. right-2 and top .. bottom-2.
-  const int width = std::max(right - 1 - left, 0);
-  const int height = std::max(bottom - 1 - top, 0);
-  const int rx = std::clamp(ellipseWidth / 2, 0, width / 2);
-  const int ry = std::clamp(ellipseHeight / 2, 0, height / 2);
-  QRegion region;
-  for (int row = 0; row < height; ++row) {
-    // Rows within ry of the top or bottom lose, at both ends, the pixels whose centres lie
-    // outside the corner ellipse of radii (rx, ry) centred ry rows and rx columns inside.
-    const int fromEdge = std::min(row, height - 1 - row);
-    int inset = 0;
-    if (rx > 0 && ry > 0 && fromEdge < ry) {
-      const double dy = static_cast<double>(fromEdge - ry) / ry;
-      while (inset < rx) {
-        const double dx = static_cast<double>(inset - rx) / rx;
-        if (dx * dx + dy * dy <= 1.0) break;
-        ++inset;
-      }
-    }
-    if (width - 2 * inset > 0) {
-      region += QRect(left + inset, top + row, width - 2 * inset, 1);
-    }
-  }
-  return State().objects.Add({ObjectKind::Region, 0, 1, std::move(region), false});
+  return State().objects.Add(
+      {ObjectKind::Region, 0, 1,
+       internal::RoundRectRegion(left, top, right, bottom, ellipseWidth, ellipseHeight), false});
 }
 
 bool PtInRegion(HRGN region, int x, int y) {

@@ -364,6 +364,27 @@ TEST(Regions, LargerCornersLeaveOutTheCornersOfTheirEllipse) {
   EXPECT_FALSE(PtInRegion(0, 0, 0));
 }
 
+// A shape asked for again, right after or after many others, covers the same pixels as the
+// first time, also when the first one went to a window or was released meanwhile.
+TEST(Regions, AShapeAskedForAgainCoversTheSamePixels) {
+  ScopedObject first(CreateRoundRectRgn(0, 0, 34, 29, 3, 3));
+  const Pixels out = LeftOut(first.get(), 33, 28);
+  const HWND hWnd = CreateMessageWindow();
+  ASSERT_NE(SetWindowRgn(hWnd, CreateRoundRectRgn(0, 0, 34, 29, 3, 3), true), 0);
+  for (int w = 4; w < 24; ++w) DeleteObject(CreateRoundRectRgn(0, 0, w, w, 5, 5));
+  ScopedObject again(CreateRoundRectRgn(0, 0, 34, 29, 3, 3));
+  EXPECT_EQ(LeftOut(again.get(), 33, 28), out);
+  DeleteObject(first.release());
+  ScopedObject third(CreateRoundRectRgn(0, 0, 34, 29, 3, 3));
+  EXPECT_EQ(LeftOut(third.get(), 33, 28), out);
+  EXPECT_EQ(LeftOut(again.get(), 33, 28), out);
+  ScopedObject moved(CreateRoundRectRgn(1, 0, 35, 29, 3, 3));
+  EXPECT_FALSE(PtInRegion(moved.get(), 1, 0));
+  EXPECT_TRUE(PtInRegion(moved.get(), 2, 0));
+  EXPECT_FALSE(PtInRegion(moved.get(), 0, 5));
+  DestroyWindow(hWnd);
+}
+
 TEST(Regions, WindowTakesOverTheRegionAndItsShape) {
   const HWND hWnd = CreateMessageWindow();
   EXPECT_TRUE(WindowShapeContains(hWnd, 0, 0));
