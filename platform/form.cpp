@@ -30,6 +30,7 @@
 
 #include "platform/accessibility.h"
 #include "platform/application.h"
+#include "platform/default_font_scope.h"
 #include "platform/internal.h"
 
 namespace platform {
@@ -1221,8 +1222,13 @@ Result<std::unique_ptr<Form>> CreateForm(const FormLayout& layout) {
     }
   }
   internal::InstallAccessibility();
-  auto form = std::make_unique<FormImpl>(layout);
-  if (Status built = form->Build(layout); !built) return std::unexpected(built.error());
+  std::unique_ptr<FormImpl> form;
+  {
+    // The controls are made in the form's font from the start.
+    const internal::DefaultFontScope formFont(internal::ToolkitFont(layout.Font));
+    form = std::make_unique<FormImpl>(layout);
+    if (Status built = form->Build(layout); !built) return std::unexpected(built.error());
+  }
   return std::unique_ptr<Form>(std::move(form));
 }
 
