@@ -868,6 +868,8 @@ UserControlHost::UserControlHost(const ControlLayout& layout, FormImpl& form,
       [this](UINT msg, WPARAM wParam, LPARAM lParam) { return Toolkit(msg, wParam, lParam); }));
   SetHandle(widget_->Handle());
   hdc_ = CreateMemoryDC(widget_->width(), widget_->height());
+  // Drawn when first shown or read: loading paints most controls more than once.
+  internal::DeferSurfaceDrawing(hdc_);
   internal::SetSurfaceScale(hdc_, DeviceScale());
   internal::ClearSurface(hdc_, BackColor());
   SetForeColor(foreColor_);

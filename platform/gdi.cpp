@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/internal.h"
+#include "platform/pending_drawing.h"
 #include "platform/round_regions.h"
 #include "platform/text_pictures.h"
 
@@ -52,6 +53,8 @@ struct Surface {
   HGDIOBJ pen = 0;
   HGDIOBJ brush = 0;
   QPoint position;
+  // The calls not drawn yet, while no one has looked at the pixels.
+  internal::PendingDrawing pending;
 };
 
 struct Gdi {
@@ -175,6 +178,158 @@ QImage NewDeviceImage(const QImage& image, int scale, QRgb fill) {
   return device;
 }
 
+void FillNow(Surface& surface, int left, int top, int right, int bottom, QRgb colour) {
+  Canvas(surface.image).Fill(left, top, right, bottom, colour);
+  FillDevice(surface, left, top, right, bottom, colour);
+}
+
+void ClearNow(Surface& surface, QRgb colour) {
+  surface.image.fill(colour);
+  if (surface.scale > 1) surface.device.fill(colour);
+}
+
+void PixelNow(Surface& surface, int x, int y, QRgb colour) {
+  Canvas(surface.image).Plot(x, y, colour);
+  FillDevice(surface, x, y, x + 1, y + 1, colour);
+}
+
+void FocusRectNow(Surface& surface, const RECT& rect) {
+  // Every pixel of the outline once, so that a corner shared by two edges is inverted once, and
+  // of them every other one along the edges from the top-left corner on.
+  const Canvas canvas(surface.image);
+  const int s = surface.scale;
+  const Canvas device(surface.device);
+  const auto invert = [&](int x, int y) {
+    if (((x - rect.left) + (y - rect.top)) % 2 == 0 && canvas.Inside(x, y)) {
+      canvas.Row(y)[x] ^= 0x00FFFFFF;
+      for (int dy = 0; s > 1 && dy < s; ++dy) {
+        for (int dx = 0; dx < s; ++dx) device.Row(y * s + dy)[x * s + dx] ^= 0x00FFFFFF;
+      }
+    }
+  };
+  const int last = rect.bottom - 1;
+  for (int x = rect.left; x < rect.right; ++x) {
+    invert(x, rect.top);
+    if (last != rect.top) invert(x, last);
+  }
+  for (int y = rect.top + 1; y < last; ++y) {
+    invert(rect.left, y);
+    if (rect.right - 1 != rect.left) invert(rect.right - 1, y);
+  }
+}
+
+int QtTextFlags(std::uint32_t format) {
+  int flags = 0;
+  if ((format & DT_CENTER) != 0) {
+    flags |= Qt::AlignHCenter;
+  } else if ((format & DT_RIGHT) != 0) {
+    flags |= Qt::AlignRight;
+  } else {
+    flags |= Qt::AlignLeft;
+  }
+  const bool singleLine = (format & DT_SINGLELINE) != 0;
+  // As on the desktop, vertical centring applies to a single line only.
+  flags |= singleLine && (format & DT_VCENTER) != 0 ? Qt::AlignVCenter : Qt::AlignTop;
+  if (singleLine) flags |= Qt::TextSingleLine;
+  if ((format & DT_NOPREFIX) == 0) flags |= Qt::TextShowMnemonic;
+  return flags;
+}
+
+// The surface's toolkit font, made at the first text drawn with it.
+const QFont& SurfaceFont(Surface& surface) {
+  if (!surface.toolkitFont) surface.toolkitFont = internal::ToolkitFont(surface.font);
+  return *surface.toolkitFont;
+}
+
+internal::TextCall TextCallOf(std::string_view text, const RECT& rect, std::uint32_t format,
+                              const FontDesc& font, const QFont& toolkitFont, QRgb colour) {
+  // A painter completes its font with the application's.
+  return {text,
+          format,
+          QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)),
+          &font,
+          colour,
+          toolkitFont.resolve(QGuiApplication::font()),
+          internal::FontDatabaseVersion()};
+}
+
+int TextNow(Surface& surface, std::string_view text, const RECT& rect, std::uint32_t format,
+            const FontDesc& font, QRgb colour) {
+  // The surface's own font is made once; a call kept from before a font change brings its own.
+  std::optional<QFont> other;
+  if (font != surface.font) other = internal::ToolkitFont(font);
+  const QFont& toolkitFont = other ? *other : SurfaceFont(surface);
+  const internal::TextCall call = TextCallOf(text, rect, format, font, toolkitFont, colour);
+  const int scale = surface.scale;
+  if (const std::optional<int> result =
+          surface.pictures.Reuse(call, surface.image, surface.device, scale)) {
+    return *result;
+  }
+  internal::TextPicture picture =
+      internal::TextPictures::Begin(call, surface.image, surface.device, scale);
+  const int flags = QtTextFlags(format);
+  QString content = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  if ((format & DT_SINGLELINE) == 0) {
+    content.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  }
+  int result = 0;
+  {
+    QPainter painter(&surface.image);
+    painter.setFont(toolkitFont);
+    painter.setPen(QColor::fromRgb(colour));
+    painter.setClipRect(call.box);
+    QRect used;
+    painter.drawText(call.box, flags, content, &used);
+    result = used.height() > 0 ? used.height() : QFontMetrics(painter.font()).height();
+  }
+  if (scale > 1) {
+    // The same text in the same place and size, in the device's finer pixels: the device
+    // picture's ratio makes the painter's units the surface's pixels.
+    QPainter painter(&surface.device);
+    painter.setFont(toolkitFont);
+    painter.setPen(QColor::fromRgb(colour));
+    painter.setClipRect(call.box);
+    painter.drawText(call.box, flags, content);
+  }
+  surface.pictures.Keep(std::move(picture), surface.image, surface.device, result);
+  return result;
+}
+
+// Draws what was kept, in order.
+void Realize(Surface& surface) {
+  if (surface.pending.Empty()) return;
+  surface.pending.Realize([&surface](const internal::PendingRequest& request,
+                                     const std::vector<internal::PendingText>& texts) {
+    using Kind = internal::PendingRequest::Kind;
+    switch (request.kind) {
+      case Kind::Clear:
+        ClearNow(surface, request.colour);
+        break;
+      case Kind::Fill:
+        FillNow(surface, request.left, request.top, request.right, request.bottom, request.colour);
+        break;
+      case Kind::Pixel:
+        PixelNow(surface, request.left, request.top, request.colour);
+        break;
+      case Kind::FocusRect:
+        FocusRectNow(surface, {request.left, request.top, request.right, request.bottom});
+        break;
+      case Kind::Text: {
+        const internal::PendingText& text = texts[static_cast<std::size_t>(request.left)];
+        TextNow(surface, text.text, text.rect, text.format, text.font, text.colour);
+        break;
+      }
+    }
+  });
+}
+
+// Whether a call is to be kept rather than drawn; a list grown too long is drawn first.
+bool Deferring(Surface& surface) {
+  if (!surface.pending.Active()) return false;
+  if (surface.pending.Full()) Realize(surface);
+  return true;
+}
+
 }  // namespace
 
 COLORREF ResolveColor(COLORREF color) {
@@ -245,7 +400,6 @@ bool LineTo(HDC hdc, int x, int y) {
   if (surface == nullptr) return false;
   const GdiObject* pen = FindObject(surface->pen);
   if (pen == nullptr) pen = FindObject(State().blackPen);
-  const Canvas canvas(surface->image);
   const int x0 = surface->position.x();
   const int y0 = surface->position.y();
   surface->position = QPoint(x, y);
@@ -261,15 +415,20 @@ bool LineTo(HDC hdc, int x, int y) {
     if (start == end) return true;
     const int first = end > start ? start : end + 1;
     const int last = end > start ? end - 1 : start;
-    if (vertical) {
-      canvas.Fill(x0 + lo, first + lo, x0 + hi, last + hi, pen->colour);
-      FillDevice(*surface, x0 + lo, first + lo, x0 + hi, last + hi, pen->colour);
+    const int left = vertical ? x0 + lo : first + lo;
+    const int top = vertical ? first + lo : y0 + lo;
+    const int right = vertical ? x0 + hi : last + hi;
+    const int bottom = vertical ? last + hi : y0 + hi;
+    if (Deferring(*surface)) {
+      surface->pending.Fill(left, top, right, bottom, pen->colour);
     } else {
-      canvas.Fill(first + lo, y0 + lo, last + hi, y0 + hi, pen->colour);
-      FillDevice(*surface, first + lo, y0 + lo, last + hi, y0 + hi, pen->colour);
+      FillNow(*surface, left, top, right, bottom, pen->colour);
     }
     return true;
   }
+  // Slanted lines are drawn at once, after whatever was kept.
+  Realize(*surface);
+  const Canvas canvas(surface->image);
   const int dx = std::abs(x - x0);
   const int dy = std::abs(y - y0);
   const int sx = x0 < x ? 1 : -1;
@@ -309,8 +468,16 @@ bool FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   if (surface == nullptr || rect == nullptr || fill == nullptr || fill->kind != ObjectKind::Brush) {
     return false;
   }
-  Canvas(surface->image).Fill(rect->left, rect->top, rect->right, rect->bottom, fill->colour);
-  FillDevice(*surface, rect->left, rect->top, rect->right, rect->bottom, fill->colour);
+  if (Deferring(*surface)) {
+    if (rect->left <= 0 && rect->top <= 0 && rect->right >= surface->image.width() &&
+        rect->bottom >= surface->image.height()) {
+      surface->pending.Clear(fill->colour);
+    } else {
+      surface->pending.Fill(rect->left, rect->top, rect->right, rect->bottom, fill->colour);
+    }
+  } else {
+    FillNow(*surface, rect->left, rect->top, rect->right, rect->bottom, fill->colour);
+  }
   return true;
 }
 
@@ -318,14 +485,18 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
   Surface* surface = FindSurface(hdc);
   if (surface == nullptr || !Inside(surface->image, x, y)) return CLR_INVALID;
   const QRgb pixel = ToPixel(color);
-  Canvas(surface->image).Plot(x, y, pixel);
-  FillDevice(*surface, x, y, x + 1, y + 1, pixel);
+  if (Deferring(*surface)) {
+    surface->pending.Pixel(x, y, pixel);
+  } else {
+    PixelNow(*surface, x, y, pixel);
+  }
   return FromPixel(pixel);
 }
 
 COLORREF GetPixel(HDC hdc, int x, int y) {
-  const Surface* surface = FindSurface(hdc);
+  Surface* surface = FindSurface(hdc);
   if (surface == nullptr || !Inside(surface->image, x, y)) return CLR_INVALID;
+  Realize(*surface);
   return FromPixel(surface->image.pixel(x, y));
 }
 
@@ -342,86 +513,27 @@ int DrawTextA(HDC hdc, std::string_view text, RECT* rect, std::uint32_t format) 
       surface->image.isNull()) {
     return 0;
   }
-  int flags = 0;
-  if ((format & DT_CENTER) != 0) {
-    flags |= Qt::AlignHCenter;
-  } else if ((format & DT_RIGHT) != 0) {
-    flags |= Qt::AlignRight;
-  } else {
-    flags |= Qt::AlignLeft;
+  if (Deferring(*surface)) {
+    // Kept only when its result is known already; the result does not depend on the pixels.
+    const internal::TextCall call =
+        TextCallOf(text, *rect, format, surface->font, SurfaceFont(*surface), surface->textColour);
+    if (const std::optional<int> known = surface->pictures.KnownResult(call)) {
+      surface->pending.Text({std::string(text), format, *rect, surface->font, surface->textColour});
+      return *known;
+    }
+    Realize(*surface);
   }
-  const bool singleLine = (format & DT_SINGLELINE) != 0;
-  // As on the desktop, vertical centring applies to a single line only.
-  flags |= singleLine && (format & DT_VCENTER) != 0 ? Qt::AlignVCenter : Qt::AlignTop;
-  if (singleLine) flags |= Qt::TextSingleLine;
-  if ((format & DT_NOPREFIX) == 0) flags |= Qt::TextShowMnemonic;
-
-  const internal::TextCall call{
-      text,
-      format,
-      QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1)),
-      &surface->font,
-      surface->textColour,
-      QGuiApplication::font(),
-      internal::FontDatabaseVersion()};
-  const int scale = surface->scale;
-  if (const std::optional<int> result =
-          surface->pictures.Reuse(call, surface->image, surface->device, scale)) {
-    return *result;
-  }
-  internal::TextPicture picture =
-      internal::TextPictures::Begin(call, surface->image, surface->device, scale);
-  QString content = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  if (!singleLine) content.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  if (!surface->toolkitFont) surface->toolkitFont = internal::ToolkitFont(surface->font);
-  int result = 0;
-  {
-    QPainter painter(&surface->image);
-    painter.setFont(*surface->toolkitFont);
-    painter.setPen(QColor::fromRgb(surface->textColour));
-    painter.setClipRect(call.box);
-    QRect used;
-    painter.drawText(call.box, flags, content, &used);
-    result = used.height() > 0 ? used.height() : QFontMetrics(painter.font()).height();
-  }
-  if (scale > 1) {
-    // The same text in the same place and size, in the device's finer pixels: the device
-    // picture's ratio makes the painter's units the surface's pixels.
-    QPainter painter(&surface->device);
-    painter.setFont(*surface->toolkitFont);
-    painter.setPen(QColor::fromRgb(surface->textColour));
-    painter.setClipRect(call.box);
-    painter.drawText(call.box, flags, content);
-  }
-  surface->pictures.Keep(std::move(picture), surface->image, surface->device, result);
-  return result;
+  return TextNow(*surface, text, *rect, format, surface->font, surface->textColour);
 }
 
 bool DrawFocusRect(HDC hdc, const RECT* rect) {
   Surface* surface = FindSurface(hdc);
   if (surface == nullptr || rect == nullptr) return false;
   if (rect->right <= rect->left || rect->bottom <= rect->top) return true;
-  // Every pixel of the outline once, so that a corner shared by two edges is inverted once, and
-  // of them every other one along the edges from the top-left corner on.
-  const Canvas canvas(surface->image);
-  const int s = surface->scale;
-  const Canvas device(surface->device);
-  const auto invert = [&](int x, int y) {
-    if (((x - rect->left) + (y - rect->top)) % 2 == 0 && canvas.Inside(x, y)) {
-      canvas.Row(y)[x] ^= 0x00FFFFFF;
-      for (int dy = 0; s > 1 && dy < s; ++dy) {
-        for (int dx = 0; dx < s; ++dx) device.Row(y * s + dy)[x * s + dx] ^= 0x00FFFFFF;
-      }
-    }
-  };
-  const int last = rect->bottom - 1;
-  for (int x = rect->left; x < rect->right; ++x) {
-    invert(x, rect->top);
-    if (last != rect->top) invert(x, last);
-  }
-  for (int y = rect->top + 1; y < last; ++y) {
-    invert(rect->left, y);
-    if (rect->right - 1 != rect->left) invert(rect->right - 1, y);
+  if (Deferring(*surface)) {
+    surface->pending.FocusRect(*rect);
+  } else {
+    FocusRectNow(*surface, *rect);
   }
   return true;
 }
@@ -473,6 +585,8 @@ namespace internal {
 bool ResizeSurface(HDC hdc, int width, int height, COLORREF fill) {
   Surface* surface = FindSurface(hdc);
   if (surface == nullptr || width < 0 || height < 0) return false;
+  // New pixels throughout: nothing kept for the old ones shows.
+  surface->pending.Discard();
   surface->image = NewImage(width, height, ToPixel(fill));
   if (surface->scale > 1)
     surface->device = NewDeviceImage(surface->image, surface->scale, ToPixel(fill));
@@ -482,8 +596,11 @@ bool ResizeSurface(HDC hdc, int width, int height, COLORREF fill) {
 bool ClearSurface(HDC hdc, COLORREF fill) {
   Surface* surface = FindSurface(hdc);
   if (surface == nullptr) return false;
-  surface->image.fill(ToPixel(fill));
-  if (surface->scale > 1) surface->device.fill(ToPixel(fill));
+  if (Deferring(*surface)) {
+    surface->pending.Clear(ToPixel(fill));
+  } else {
+    ClearNow(*surface, ToPixel(fill));
+  }
   return true;
 }
 
@@ -491,6 +608,8 @@ bool SetSurfaceScale(HDC hdc, int scale) {
   Surface* surface = FindSurface(hdc);
   if (surface == nullptr || scale < 1) return false;
   if (scale == surface->scale) return true;
+  // What was kept is drawn at the scale it was drawn for.
+  Realize(*surface);
   surface->scale = scale;
   if (scale == 1) {
     surface->device = QImage();
@@ -511,16 +630,29 @@ bool SetSurfaceFont(HDC hdc, const FontDesc& font) {
   return true;
 }
 
+bool DeferSurfaceDrawing(HDC hdc) {
+  Surface* surface = FindSurface(hdc);
+  if (surface == nullptr) return false;
+  surface->pending.Start();
+  return true;
+}
+
 SurfaceView ViewSurface(HDC hdc) {
-  const Surface* surface = FindSurface(hdc);
+  Surface* surface = FindSurface(hdc);
   if (surface == nullptr || surface->image.isNull()) return {};
+  Realize(*surface);
   const QImage& image = surface->image;
   return {reinterpret_cast<const std::uint32_t*>(image.constBits()), image.width(), image.height(),
           static_cast<int>(image.bytesPerLine() / 4)};
 }
 
 SurfaceView ViewShownSurface(HDC hdc, int* scale) {
-  const Surface* surface = FindSurface(hdc);
+  Surface* surface = FindSurface(hdc);
+  // Shown from now on: every call draws at once.
+  if (surface != nullptr) {
+    Realize(*surface);
+    surface->pending.Stop();
+  }
   if (surface == nullptr || surface->scale == 1) {
     *scale = 1;
     return ViewSurface(hdc);

@@ -135,13 +135,17 @@ void KeepAmong(std::vector<Picture>& pictures, std::size_t& next, std::size_t li
   }
 }
 
+// The same call, whatever the pixels under it.
+bool SameText(const TextPicture& p, const TextCall& call) {
+  return p.format == call.format && p.box == call.box && p.colour == call.colour &&
+         p.fontDatabase == call.fontDatabase && p.text == call.text && p.font == *call.font &&
+         p.drawnFont == call.drawnFont;
+}
+
 bool SameCall(const TextPicture& p, const TextCall& call, const QImage& image, const QImage& device,
               int scale) {
   const QRect area = AreaOf(call.box, image);
-  return p.format == call.format && p.box == call.box && p.area == area &&
-         p.colour == call.colour && p.fontDatabase == call.fontDatabase && p.text == call.text &&
-         p.font == *call.font && p.applicationFont == call.applicationFont &&
-         Holds(image, area, p.before) && p.scale == scale &&
+  return SameText(p, call) && p.area == area && Holds(image, area, p.before) && p.scale == scale &&
          (scale == 1 || Holds(device, DeviceArea(area, scale), p.deviceBefore));
 }
 
@@ -183,6 +187,16 @@ std::optional<int> TextPictures::Reuse(const TextCall& call, QImage& image, QIma
   return std::nullopt;
 }
 
+std::optional<int> TextPictures::KnownResult(const TextCall& call) const {
+  for (const Picture& picture : pictures_) {
+    if (SameText(*picture, call)) return picture->result;
+  }
+  for (const Picture& picture : SharedPictures().pictures) {
+    if (SameText(*picture, call)) return picture->result;
+  }
+  return std::nullopt;
+}
+
 TextPicture TextPictures::Begin(const TextCall& call, const QImage& image, const QImage& device,
                                 int scale) {
   TextPicture picture;
@@ -191,7 +205,7 @@ TextPicture TextPictures::Begin(const TextCall& call, const QImage& image, const
   picture.box = call.box;
   picture.area = AreaOf(call.box, image);
   picture.font = *call.font;
-  picture.applicationFont = call.applicationFont;
+  picture.drawnFont = call.drawnFont;
   picture.fontDatabase = call.fontDatabase;
   picture.colour = call.colour;
   picture.before = Take(image, picture.area);

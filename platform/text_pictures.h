@@ -28,7 +28,9 @@ struct TextCall {
   QRect box;
   const FontDesc* font = nullptr;
   QRgb colour = 0;
-  QFont applicationFont;
+  // The toolkit's font for `font` completed by the application's default font, as a painter
+  // draws with it.
+  QFont drawnFont;
   std::uint64_t fontDatabase = 0;
 };
 
@@ -57,7 +59,7 @@ struct TextPicture {
   QRect box;
   QRect area;  // the box within the image: the only pixels text drawing changes
   FontDesc font;
-  QFont applicationFont;
+  QFont drawnFont;
   std::uint64_t fontDatabase = 0;
   QRgb colour = 0;
   std::vector<PixelRun> before;
@@ -77,6 +79,9 @@ class TextPictures {
   // pixels in and returns the call's result. `device` is the shown picture at `scale` (unused
   // at scale 1).
   std::optional<int> Reuse(const TextCall& call, QImage& image, QImage& device, int scale);
+  // The result of such a call over any pixels, when a picture of it is known here or among
+  // those any surface drew lately.
+  std::optional<int> KnownResult(const TextCall& call) const;
   // Before drawing: the call and the pixels it will draw over.
   static TextPicture Begin(const TextCall& call, const QImage& image, const QImage& device,
                            int scale);
