@@ -1,6 +1,6 @@
 // Serves bench/startup: a form's buttons are painted two or three times while their settings are
-// read and the form loads, before any of them is seen; without this list the window would take
-// noticeably longer to appear, drawing pictures nobody ever sees.
+// read and the form loads, before any of them is seen; without this list the pixels of some
+// hundred paintings nobody sees are made at every start, about one per cent of its work.
 //
 // The drawing calls on a surface no one has looked at yet, kept in order as requests instead of
 // pixels. A request that covers the whole surface with one colour makes every request before it
