@@ -2,6 +2,11 @@
 // its window took to reach its final picture and how much resident memory it held then.
 // Alternating runs, medians and ratios are left to the bench/startup script.
 //
+// With --until HASH the probe stops as soon as the window shows that picture (the final one of
+// earlier launches) instead of waiting for it to settle: under an instruction counter, which
+// slows the program some fifty times, this ends the count at the first finished frame rather
+// than after seconds of idling and caret blinks.
+//
 // The window counts as fully drawn at the last moment its pixels changed before they stayed the
 // same for the settle time: the window's content is read back from the server every millisecond
 // or so, so every partial frame a user could see is caught, with no hook inside the program.
@@ -111,12 +116,28 @@ int Ignore(Display*, XErrorEvent*) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4) {
-    std::fputs("usage: orvalen_startup_probe SETTLE_MS STDERR_FILE PROGRAM [ARGS...]\n", stderr);
+  std::optional<std::uint64_t> until;
+  double timeoutMs = 20000;
+  int first = 1;
+  for (; first + 1 < argc; first += 2) {
+    if (std::strcmp(argv[first], "--until") == 0) {
+      until = std::strtoull(argv[first + 1], nullptr, 16);
+    } else if (std::strcmp(argv[first], "--timeout-ms") == 0) {
+      timeoutMs = std::strtod(argv[first + 1], nullptr);
+    } else {
+      break;
+    }
+  }
+  if (argc - first < 3) {
+    std::fputs(
+        "usage: orvalen_startup_probe [--until HASH] [--timeout-ms MS] SETTLE_MS STDERR_FILE "
+        "PROGRAM [ARGS...]\n",
+        stderr);
     return 2;
   }
-  const double settleMs = std::strtod(argv[1], nullptr);
-  const char* stderrFile = argv[2];
+  const double settleMs = std::strtod(argv[first], nullptr);
+  const char* stderrFile = argv[first + 1];
+  char** command = argv + first + 2;
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
     std::fputs("orvalen_startup_probe: no X display\n", stderr);
@@ -131,16 +152,15 @@ int main(int argc, char** argv) {
   if (pid == 0) {
     const int err = open(stderrFile, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (err >= 0) dup2(err, STDERR_FILENO);
-    execv(argv[3], argv + 3);
+    execv(command[0], command);
     _exit(127);
   }
 
-  constexpr double kTimeoutMs = 20000;
   std::optional<Window> window;
   std::optional<std::uint64_t> lastHash;
   Clock::time_point lastChange = start;
   bool settled = false;
-  while (MillisecondsSince(start, Clock::now()) < kTimeoutMs) {
+  while (MillisecondsSince(start, Clock::now()) < timeoutMs) {
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid) {
       std::fputs("orvalen_startup_probe: the program ended before its window was drawn\n", stderr);
@@ -153,7 +173,11 @@ int main(int argc, char** argv) {
       if (hash && hash != lastHash) {
         lastHash = hash;
         lastChange = now;
-      } else if (hash && MillisecondsSince(lastChange, now) >= settleMs) {
+        if (until && *hash == *until) {
+          settled = true;
+          break;
+        }
+      } else if (hash && !until && MillisecondsSince(lastChange, now) >= settleMs) {
         settled = true;
         break;
       }
@@ -165,7 +189,9 @@ int main(int argc, char** argv) {
   waitpid(pid, nullptr, 0);
   XCloseDisplay(display);
   if (!settled) {
-    std::fputs("orvalen_startup_probe: the window never settled\n", stderr);
+    std::fputs(until ? "orvalen_startup_probe: the window never showed the awaited picture\n"
+                     : "orvalen_startup_probe: the window never settled\n",
+               stderr);
     return 1;
   }
   std::printf("%.2f %ld %016llx\n", MillisecondsSince(start, lastChange), rss,

@@ -65,11 +65,16 @@ constexpr const char* kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "
 using platform::PixelsFromTwips;
 
 template <typename W>
-W* Placed(QWidget* parent, const Place& place) {
-  auto* widget = new W(QString::fromUtf8(place.text), parent);
+W* Placed(QWidget* parent, const Place& place, const QString& text) {
+  auto* widget = new W(text, parent);
   widget->setGeometry(PixelsFromTwips(place.left), PixelsFromTwips(place.top),
                       PixelsFromTwips(place.width), PixelsFromTwips(place.height));
   return widget;
+}
+
+template <typename W>
+W* Placed(QWidget* parent, const Place& place) {
+  return Placed<W>(parent, place, QString::fromUtf8(place.text));
 }
 
 }  // namespace
@@ -85,7 +90,7 @@ int main(int argc, char** argv) {
   for (const Place& place : kLineEdits) Placed<QLineEdit>(&window, place);
   for (int i = 0; i < 42; ++i) {
     const Place cell{"", 240 + 480 * (i % 7), 840 + 480 * (i / 7), 495, 420};
-    Placed<QPushButton>(&window, cell)->setText(QString::number(i % 31 + 1));
+    Placed<QPushButton>(&window, cell, QString::number(i % 31 + 1));
   }
   for (const Place& place : kButtons) Placed<QPushButton>(&window, place);
   for (int k = 0; k < 7; ++k) {

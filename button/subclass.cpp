@@ -17,10 +17,6 @@ std::unordered_map<HWND, std::vector<SubclassStub*>>& Chains() {
   return chains;
 }
 
-// Counts every change to any stub's lists or previous procedure: a stub's survey of its run
-// holds only while it was made at the current count.
-std::uint64_t chainsVersion = 1;
-
 // A handler run from a stub may unhook stubs that are still on the call stack (its own, or one
 // below it that is waiting for its previous procedure to return). Those are kept here until the
 // outermost stub returns, so none is destroyed while it runs.
@@ -65,45 +61,9 @@ void Subclasser::Unlink(platform::HWND hWnd, SubclassStub& stub) {
         stubs, [&stub](const SubclassStub* other) { return other->PrevWndProc().get() == &stub; });
     if (above != stubs.end()) (*above)->prevWndProc_ = stub.PrevWndProc();
   }
-  ++chainsVersion;
+  ++SubclassStub::chainsVersion_;
   std::erase(stubs, &stub);
   if (stubs.empty()) Chains().erase(chain);
-}
-
-platform::LRESULT SubclassStub::operator()(platform::HWND hWnd, platform::UINT uMsg,
-                                           platform::WPARAM wParam, platform::LPARAM lParam) {
-  if (runVersion_ != chainsVersion) SurveyRun();
-  const std::uint64_t bit = Bit(uMsg);
-  if ((runWatched_ & bit) == 0) return (*below_)(hWnd, uMsg, wParam, lParam);
-  if ((watched_ & bit) == 0) return (*prevWndProc_)(hWnd, uMsg, wParam, lParam);
-  return Deliver(hWnd, uMsg, wParam, lParam);
-}
-
-void SubclassStub::SurveyRun() {
-  // Down the run as far as a stub whose survey still holds, or to its end.
-  std::vector<SubclassStub*> stale{this};
-  std::uint64_t watched = 0;
-  platform::WindowProcedure* below = nullptr;
-  for (SubclassStub* stub = this;;) {
-    auto* next = dynamic_cast<SubclassStub*>(stub->prevWndProc_.get());
-    if (next == nullptr) {
-      below = stub->prevWndProc_.get();
-      break;
-    }
-    if (next->runVersion_ == chainsVersion) {
-      watched = next->runWatched_;
-      below = next->below_;
-      break;
-    }
-    stale.push_back(next);
-    stub = next;
-  }
-  for (auto it = stale.rbegin(); it != stale.rend(); ++it) {
-    watched |= (*it)->watched_;
-    (*it)->runWatched_ = watched;
-    (*it)->below_ = below;
-    (*it)->runVersion_ = chainsVersion;
-  }
 }
 
 platform::LRESULT SubclassStub::Deliver(platform::HWND hWnd, platform::UINT uMsg,
@@ -132,7 +92,7 @@ void SubclassStub::SetLists(std::vector<std::int32_t> before, std::vector<std::i
   watched_ = 0;
   for (const std::int32_t m : beforeMsgs_) watched_ |= Bit(static_cast<platform::UINT>(m));
   for (const std::int32_t m : afterMsgs_) watched_ |= Bit(static_cast<platform::UINT>(m));
-  ++chainsVersion;
+  ++SubclassStub::chainsVersion_;
 }
 
 Subclasser::~Subclasser() {

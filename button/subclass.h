@@ -57,6 +57,10 @@ class SubclassStub final : public platform::WindowProcedure {
   // Works out the run again, for this stub and the stubs below it.
   void SurveyRun();
 
+  // Counts every change to any stub's lists or previous procedure: a stub's survey of its run
+  // holds only while it was made at the current count.
+  static std::uint64_t chainsVersion_;
+
   // What every message reads comes first, in one cache line. The run is this stub and each stub
   // that is the previous procedure of one in the run; it ends above the first procedure that is
   // not a SubclassStub (the window's own, or a foreign one), which is `below_`. The survey holds

@@ -31,6 +31,7 @@
 
 #include "platform/accessibility.h"
 #include "platform/application.h"
+#include "platform/default_font_scope.h"
 #include "platform/internal.h"
 
 namespace platform {
@@ -1012,6 +1013,8 @@ UserControlHost::UserControlHost(const ControlLayout& layout, FormImpl& form,
       [this](UINT msg, WPARAM wParam, LPARAM lParam) { return Toolkit(msg, wParam, lParam); }));
   SetHandle(widget_->Handle());
   hdc_ = CreateMemoryDC(widget_->width(), widget_->height());
+  // Drawn when first shown or read: loading paints most controls more than once.
+  internal::DeferSurfaceDrawing(hdc_);
   internal::SetSurfaceScale(hdc_, DeviceScale());
   internal::ClearSurface(hdc_, BackColor());
   SetForeColor(foreColor_);
@@ -1374,8 +1377,13 @@ Result<std::unique_ptr<Form>> CreateForm(const FormLayout& layout) {
     }
   }
   internal::InstallAccessibility();
-  auto form = std::make_unique<FormImpl>(layout);
-  if (Status built = form->Build(layout); !built) return std::unexpected(built.error());
+  std::unique_ptr<FormImpl> form;
+  {
+    // The controls are made in the form's font from the start.
+    const internal::DefaultFontScope formFont(internal::ToolkitFont(layout.Font));
+    form = std::make_unique<FormImpl>(layout);
+    if (Status built = form->Build(layout); !built) return std::unexpected(built.error());
+  }
   return std::unique_ptr<Form>(std::move(form));
 }
 

@@ -1020,6 +1020,21 @@ INSTANTIATE_TEST_SUITE_P(Theme, DarkThemeTest,
                            return info.param.name;
                          });
 
+TEST_F(FormTest, TextBoxHasItsOwnFontAndTheApplicationsDefaultFontStaysAsItWas) {
+  const QFont before = QApplication::font();
+  ControlLayout box = Place(ControlKind::TextBox, "FirstDate", 10, 10, 225, 25);
+  box.Font = FontDesc{"Verdana", 12, true};
+  ControlLayout plain = Place(ControlKind::TextBox, "txtYear", 10, 50, 60, 20);
+  layout_ = SmallForm({box, plain});
+  Make(layout_);
+  const QFont own = Widget("FirstDate")->font();
+  EXPECT_TRUE(own.bold());
+  EXPECT_EQ(own.pixelSize(), 16);
+  EXPECT_EQ(Widget("txtYear")->font(), Top()->font()) << "a box without a font has the form's";
+  EXPECT_EQ(QApplication::font(), before);
+  EXPECT_EQ(QApplication::font().resolveMask(), before.resolveMask());
+}
+
 TEST_F(FormTest, MouseMoveStartsWithTheDefaultCursorAndAHandlerMaySetTheHand) {
   layout_ = SmallForm({ProbeAt("A", 10, 10), ProbeAt("B", 100, 10)});
   Form& form = Make(layout_);

@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QPointer>
 #include <QRegion>
 #include <QString>
 #include <algorithm>
@@ -20,6 +19,9 @@
 #include <vector>
 
 #include "platform/internal.h"
+#include "platform/pending_drawing.h"
+#include "platform/round_regions.h"
+#include "platform/text_pictures.h"
 
 namespace platform {
 namespace {
@@ -36,30 +38,6 @@ struct GdiObject {
   bool stock = false;
 };
 
-// Text drawn on a surface, with what decided its pixels: the call's arguments, the font and
-// colour, the application's font and font database, and the pixels under its rectangle before
-// it was drawn. Drawing the same text over the same pixels again gives the same pixels, so they
-// are copied instead: laying text out costs far more than the rest of a button.
-struct TextPicture {
-  std::string text;
-  std::uint32_t format = 0;
-  QRect box;
-  QRect area;  // the box within the image: the only pixels text drawing changes
-  FontDesc font;
-  QFont applicationFont;
-  std::uint64_t fontDatabase = 0;
-  QRgb colour = 0;
-  std::vector<QRgb> before;
-  std::vector<QRgb> after;
-  // The same on the shown picture of a dense screen (Surface::device), at this scale.
-  int scale = 1;
-  std::vector<QRgb> deviceBefore;
-  std::vector<QRgb> deviceAfter;
-  int result = 0;
-};
-
-constexpr std::size_t kTextPictures = 4;
-
 struct Surface {
   QImage image;
   // On a dense screen, the picture shown: `scale` device pixels to each pixel of `image` each
@@ -70,25 +48,18 @@ struct Surface {
   FontDesc font;
   // The toolkit's font for `font`, made at the first text drawn with it.
   std::optional<QFont> toolkitFont;
-  // Up to kTextPictures, so that a button going back and forth between its states finds each
-  // of its captions.
-  std::vector<TextPicture> pictures;
-  std::size_t nextPicture = 0;
+  internal::TextPictures pictures;
   QRgb textColour = 0xFF000000;
   HGDIOBJ pen = 0;
   HGDIOBJ brush = 0;
   QPoint position;
+  // The calls not drawn yet, while no one has looked at the pixels.
+  internal::PendingDrawing pending;
 };
-
-// Pictures of text any surface drew lately. The day cells all start with one caption over one
-// face, so one layout serves them all; the surface that drew a picture need not be alive.
-constexpr std::size_t kSharedTextPictures = 8;
 
 struct Gdi {
   internal::HandleTable<HDC, Surface> surfaces{0x01000000};
   internal::HandleTable<HGDIOBJ, GdiObject> objects{0x02000000};
-  std::vector<TextPicture> sharedPictures;
-  std::size_t nextSharedPicture = 0;
   HGDIOBJ blackPen = 0;
   HGDIOBJ whiteBrush = 0;
 
@@ -195,61 +166,6 @@ bool Inside(const QImage& image, int x, int y) {
   return x >= 0 && y >= 0 && x < image.width() && y < image.height();
 }
 
-// The pixels of `area` (which lies within the image), row by row.
-std::vector<QRgb> Take(const QImage& image, const QRect& area) {
-  std::vector<QRgb> pixels;
-  pixels.reserve(static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(area.height()));
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y)) + area.left();
-    pixels.insert(pixels.end(), row, row + area.width());
-  }
-  return pixels;
-}
-
-bool Holds(const QImage& image, const QRect& area, const std::vector<QRgb>& pixels) {
-  const auto width = static_cast<std::size_t>(area.width());
-  if (pixels.size() != width * static_cast<std::size_t>(area.height())) return false;
-  const QRgb* expected = pixels.data();
-  for (int y = area.top(); y <= area.bottom(); ++y, expected += width) {
-    const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y)) + area.left();
-    if (!std::equal(row, row + width, expected)) return false;
-  }
-  return true;
-}
-
-void Put(QImage& image, const QRect& area, const std::vector<QRgb>& pixels) {
-  const Canvas canvas(image);
-  const auto width = static_cast<std::size_t>(area.width());
-  const QRgb* from = pixels.data();
-  for (int y = area.top(); y <= area.bottom(); ++y, from += width) {
-    std::copy(from, from + width, canvas.Row(y) + area.left());
-  }
-}
-
-// Keeps `picture` among at most `limit`, in place of the oldest once there are that many.
-void Keep(std::vector<TextPicture>& pictures, std::size_t& next, std::size_t limit,
-          TextPicture picture) {
-  if (pictures.size() < limit) {
-    pictures.push_back(std::move(picture));
-  } else {
-    pictures[next] = std::move(picture);
-    next = (next + 1) % limit;
-  }
-}
-
-// Counts the application's changes to its font database (fonts added or removed), which may
-// change how the same text is drawn.
-std::uint64_t FontDatabaseVersion() {
-  static std::uint64_t version = 0;
-  static QPointer<QCoreApplication> watched;
-  if (QCoreApplication* application = QCoreApplication::instance(); watched != application) {
-    watched = application;
-    ++version;
-    QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, [] { ++version; });
-  }
-  return version;
-}
-
 QImage NewImage(int width, int height, QRgb fill) {
   QImage image(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
   image.fill(fill);
@@ -260,6 +176,158 @@ QImage NewDeviceImage(const QImage& image, int scale, QRgb fill) {
   QImage device = NewImage(image.width() * scale, image.height() * scale, fill);
   device.setDevicePixelRatio(scale);
   return device;
+}
+
+void FillNow(Surface& surface, int left, int top, int right, int bottom, QRgb colour) {
+  Canvas(surface.image).Fill(left, top, right, bottom, colour);
+  FillDevice(surface, left, top, right, bottom, colour);
+}
+
+void ClearNow(Surface& surface, QRgb colour) {
+  surface.image.fill(colour);
+  if (surface.scale > 1) surface.device.fill(colour);
+}
+
+void PixelNow(Surface& surface, int x, int y, QRgb colour) {
+  Canvas(surface.image).Plot(x, y, colour);
+  FillDevice(surface, x, y, x + 1, y + 1, colour);
+}
+
+void FocusRectNow(Surface& surface, const RECT& rect) {
+  // Every pixel of the outline once, so that a corner shared by two edges is inverted once, and
+  // of them every other one along the edges from the top-left corner on.
+  const Canvas canvas(surface.image);
+  const int s = surface.scale;
+  const Canvas device(surface.device);
+  const auto invert = [&](int x, int y) {
+    if (((x - rect.left) + (y - rect.top)) % 2 == 0 && canvas.Inside(x, y)) {
+      canvas.Row(y)[x] ^= 0x00FFFFFF;
+      for (int dy = 0; s > 1 && dy < s; ++dy) {
+        for (int dx = 0; dx < s; ++dx) device.Row(y * s + dy)[x * s + dx] ^= 0x00FFFFFF;
+      }
+    }
+  };
+  const int last = rect.bottom - 1;
+  for (int x = rect.left; x < rect.right; ++x) {
+    invert(x, rect.top);
+    if (last != rect.top) invert(x, last);
+  }
+  for (int y = rect.top + 1; y < last; ++y) {
+    invert(rect.left, y);
+    if (rect.right - 1 != rect.left) invert(rect.right - 1, y);
+  }
+}
+
+int QtTextFlags(std::uint32_t format) {
+  int flags = 0;
+  if ((format & DT_CENTER) != 0) {
+    flags |= Qt::AlignHCenter;
+  } else if ((format & DT_RIGHT) != 0) {
+    flags |= Qt::AlignRight;
+  } else {
+    flags |= Qt::AlignLeft;
+  }
+  const bool singleLine = (format & DT_SINGLELINE) != 0;
+  // As on the desktop, vertical centring applies to a single line only.
+  flags |= singleLine && (format & DT_VCENTER) != 0 ? Qt::AlignVCenter : Qt::AlignTop;
+  if (singleLine) flags |= Qt::TextSingleLine;
+  if ((format & DT_NOPREFIX) == 0) flags |= Qt::TextShowMnemonic;
+  return flags;
+}
+
+// The surface's toolkit font, made at the first text drawn with it.
+const QFont& SurfaceFont(Surface& surface) {
+  if (!surface.toolkitFont) surface.toolkitFont = internal::ToolkitFont(surface.font);
+  return *surface.toolkitFont;
+}
+
+internal::TextCall TextCallOf(std::string_view text, const RECT& rect, std::uint32_t format,
+                              const FontDesc& font, const QFont& toolkitFont, QRgb colour) {
+  // A painter completes its font with the application's.
+  return {text,
+          format,
+          QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)),
+          &font,
+          colour,
+          toolkitFont.resolve(QGuiApplication::font()),
+          internal::FontDatabaseVersion()};
+}
+
+int TextNow(Surface& surface, std::string_view text, const RECT& rect, std::uint32_t format,
+            const FontDesc& font, QRgb colour) {
+  // The surface's own font is made once; a call kept from before a font change brings its own.
+  std::optional<QFont> other;
+  if (font != surface.font) other = internal::ToolkitFont(font);
+  const QFont& toolkitFont = other ? *other : SurfaceFont(surface);
+  const internal::TextCall call = TextCallOf(text, rect, format, font, toolkitFont, colour);
+  const int scale = surface.scale;
+  if (const std::optional<int> result =
+          surface.pictures.Reuse(call, surface.image, surface.device, scale)) {
+    return *result;
+  }
+  internal::TextPicture picture =
+      internal::TextPictures::Begin(call, surface.image, surface.device, scale);
+  const int flags = QtTextFlags(format);
+  QString content = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  if ((format & DT_SINGLELINE) == 0) {
+    content.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  }
+  int result = 0;
+  {
+    QPainter painter(&surface.image);
+    painter.setFont(toolkitFont);
+    painter.setPen(QColor::fromRgb(colour));
+    painter.setClipRect(call.box);
+    QRect used;
+    painter.drawText(call.box, flags, content, &used);
+    result = used.height() > 0 ? used.height() : QFontMetrics(painter.font()).height();
+  }
+  if (scale > 1) {
+    // The same text in the same place and size, in the device's finer pixels: the device
+    // picture's ratio makes the painter's units the surface's pixels.
+    QPainter painter(&surface.device);
+    painter.setFont(toolkitFont);
+    painter.setPen(QColor::fromRgb(colour));
+    painter.setClipRect(call.box);
+    painter.drawText(call.box, flags, content);
+  }
+  surface.pictures.Keep(std::move(picture), surface.image, surface.device, result);
+  return result;
+}
+
+// Draws what was kept, in order.
+void Realize(Surface& surface) {
+  if (surface.pending.Empty()) return;
+  surface.pending.Realize([&surface](const internal::PendingRequest& request,
+                                     const std::vector<internal::PendingText>& texts) {
+    using Kind = internal::PendingRequest::Kind;
+    switch (request.kind) {
+      case Kind::Clear:
+        ClearNow(surface, request.colour);
+        break;
+      case Kind::Fill:
+        FillNow(surface, request.left, request.top, request.right, request.bottom, request.colour);
+        break;
+      case Kind::Pixel:
+        PixelNow(surface, request.left, request.top, request.colour);
+        break;
+      case Kind::FocusRect:
+        FocusRectNow(surface, {request.left, request.top, request.right, request.bottom});
+        break;
+      case Kind::Text: {
+        const internal::PendingText& text = texts[static_cast<std::size_t>(request.left)];
+        TextNow(surface, text.text, text.rect, text.format, text.font, text.colour);
+        break;
+      }
+    }
+  });
+}
+
+// Whether a call is to be kept rather than drawn; a list grown too long is drawn first.
+bool Deferring(Surface& surface) {
+  if (!surface.pending.Active()) return false;
+  if (surface.pending.Full()) Realize(surface);
+  return true;
 }
 
 }  // namespace
@@ -332,7 +400,6 @@ bool LineTo(HDC hdc, int x, int y) {
   if (surface == nullptr) return false;
   const GdiObject* pen = FindObject(surface->pen);
   if (pen == nullptr) pen = FindObject(State().blackPen);
-  const Canvas canvas(surface->image);
   const int x0 = surface->position.x();
   const int y0 = surface->position.y();
   surface->position = QPoint(x, y);
@@ -348,15 +415,20 @@ bool LineTo(HDC hdc, int x, int y) {
     if (start == end) return true;
     const int first = end > start ? start : end + 1;
     const int last = end > start ? end - 1 : start;
-    if (vertical) {
-      canvas.Fill(x0 + lo, first + lo, x0 + hi, last + hi, pen->colour);
-      FillDevice(*surface, x0 + lo, first + lo, x0 + hi, last + hi, pen->colour);
+    const int left = vertical ? x0 + lo : first + lo;
+    const int top = vertical ? first + lo : y0 + lo;
+    const int right = vertical ? x0 + hi : last + hi;
+    const int bottom = vertical ? last + hi : y0 + hi;
+    if (Deferring(*surface)) {
+      surface->pending.Fill(left, top, right, bottom, pen->colour);
     } else {
-      canvas.Fill(first + lo, y0 + lo, last + hi, y0 + hi, pen->colour);
-      FillDevice(*surface, first + lo, y0 + lo, last + hi, y0 + hi, pen->colour);
+      FillNow(*surface, left, top, right, bottom, pen->colour);
     }
     return true;
   }
+  // Slanted lines are drawn at once, after whatever was kept.
+  Realize(*surface);
+  const Canvas canvas(surface->image);
   const int dx = std::abs(x - x0);
   const int dy = std::abs(y - y0);
   const int sx = x0 < x ? 1 : -1;
@@ -396,8 +468,16 @@ bool FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   if (surface == nullptr || rect == nullptr || fill == nullptr || fill->kind != ObjectKind::Brush) {
     return false;
   }
-  Canvas(surface->image).Fill(rect->left, rect->top, rect->right, rect->bottom, fill->colour);
-  FillDevice(*surface, rect->left, rect->top, rect->right, rect->bottom, fill->colour);
+  if (Deferring(*surface)) {
+    if (rect->left <= 0 && rect->top <= 0 && rect->right >= surface->image.width() &&
+        rect->bottom >= surface->image.height()) {
+      surface->pending.Clear(fill->colour);
+    } else {
+      surface->pending.Fill(rect->left, rect->top, rect->right, rect->bottom, fill->colour);
+    }
+  } else {
+    FillNow(*surface, rect->left, rect->top, rect->right, rect->bottom, fill->colour);
+  }
   return true;
 }
 
@@ -405,14 +485,18 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
   Surface* surface = FindSurface(hdc);
   if (surface == nullptr || !Inside(surface->image, x, y)) return CLR_INVALID;
   const QRgb pixel = ToPixel(color);
-  Canvas(surface->image).Plot(x, y, pixel);
-  FillDevice(*surface, x, y, x + 1, y + 1, pixel);
+  if (Deferring(*surface)) {
+    surface->pending.Pixel(x, y, pixel);
+  } else {
+    PixelNow(*surface, x, y, pixel);
+  }
   return FromPixel(pixel);
 }
 
 COLORREF GetPixel(HDC hdc, int x, int y) {
-  const Surface* surface = FindSurface(hdc);
+  Surface* surface = FindSurface(hdc);
   if (surface == nullptr || !Inside(surface->image, x, y)) return CLR_INVALID;
+  Realize(*surface);
   return FromPixel(surface->image.pixel(x, y));
 }
 
@@ -429,148 +513,36 @@ int DrawTextA(HDC hdc, std::string_view text, RECT* rect, std::uint32_t format) 
       surface->image.isNull()) {
     return 0;
   }
-  int flags = 0;
-  if ((format & DT_CENTER) != 0) {
-    flags |= Qt::AlignHCenter;
-  } else if ((format & DT_RIGHT) != 0) {
-    flags |= Qt::AlignRight;
-  } else {
-    flags |= Qt::AlignLeft;
-  }
-  const bool singleLine = (format & DT_SINGLELINE) != 0;
-  // As on the desktop, vertical centring applies to a single line only.
-  flags |= singleLine && (format & DT_VCENTER) != 0 ? Qt::AlignVCenter : Qt::AlignTop;
-  if (singleLine) flags |= Qt::TextSingleLine;
-  if ((format & DT_NOPREFIX) == 0) flags |= Qt::TextShowMnemonic;
-
-  const QRect box(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1));
-  const QRect area = box & surface->image.rect();
-  const int scale = surface->scale;
-  const QRect deviceArea(area.topLeft() * scale, area.size() * scale);
-  const QFont applicationFont = QGuiApplication::font();
-  const std::uint64_t fontDatabase = FontDatabaseVersion();
-  const auto sameCall = [&](const TextPicture& p) {
-    return p.format == format && p.box == box && p.area == area &&
-           p.colour == surface->textColour && p.fontDatabase == fontDatabase && p.text == text &&
-           p.font == surface->font && p.applicationFont == applicationFont &&
-           Holds(surface->image, area, p.before) && p.scale == scale &&
-           (scale == 1 || Holds(surface->device, deviceArea, p.deviceBefore));
-  };
-  for (const TextPicture& picture : surface->pictures) {
-    if (sameCall(picture)) {
-      Put(surface->image, area, picture.after);
-      if (scale > 1) Put(surface->device, deviceArea, picture.deviceAfter);
-      return picture.result;
+  if (Deferring(*surface)) {
+    // Kept only when its result is known already; the result does not depend on the pixels.
+    const internal::TextCall call =
+        TextCallOf(text, *rect, format, surface->font, SurfaceFont(*surface), surface->textColour);
+    if (const std::optional<int> known = surface->pictures.KnownResult(call)) {
+      surface->pending.Text({std::string(text), format, *rect, surface->font, surface->textColour});
+      return *known;
     }
+    Realize(*surface);
   }
-  Gdi& gdi = State();
-  for (const TextPicture& picture : gdi.sharedPictures) {
-    if (sameCall(picture)) {
-      Put(surface->image, area, picture.after);
-      if (scale > 1) Put(surface->device, deviceArea, picture.deviceAfter);
-      const int result = picture.result;
-      Keep(surface->pictures, surface->nextPicture, kTextPictures, TextPicture(picture));
-      return result;
-    }
-  }
-
-  TextPicture picture;
-  picture.text = std::string(text);
-  picture.format = format;
-  picture.box = box;
-  picture.area = area;
-  picture.font = surface->font;
-  picture.applicationFont = applicationFont;
-  picture.fontDatabase = fontDatabase;
-  picture.colour = surface->textColour;
-  picture.before = Take(surface->image, area);
-  picture.scale = scale;
-  if (scale > 1) picture.deviceBefore = Take(surface->device, deviceArea);
-  QString content = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  if (!singleLine) content.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  if (!surface->toolkitFont) surface->toolkitFont = internal::ToolkitFont(surface->font);
-  {
-    QPainter painter(&surface->image);
-    painter.setFont(*surface->toolkitFont);
-    painter.setPen(QColor::fromRgb(surface->textColour));
-    painter.setClipRect(box);
-    QRect used;
-    painter.drawText(box, flags, content, &used);
-    picture.result = used.height() > 0 ? used.height() : QFontMetrics(painter.font()).height();
-  }
-  picture.after = Take(surface->image, area);
-  if (scale > 1) {
-    // The same text in the same place and size, in the device's finer pixels: the device
-    // picture's ratio makes the painter's units the surface's pixels.
-    QPainter painter(&surface->device);
-    painter.setFont(*surface->toolkitFont);
-    painter.setPen(QColor::fromRgb(surface->textColour));
-    painter.setClipRect(box);
-    painter.drawText(box, flags, content);
-    painter.end();
-    picture.deviceAfter = Take(surface->device, deviceArea);
-  }
-  const int result = picture.result;
-  Keep(gdi.sharedPictures, gdi.nextSharedPicture, kSharedTextPictures, TextPicture(picture));
-  Keep(surface->pictures, surface->nextPicture, kTextPictures, std::move(picture));
-  return result;
+  return TextNow(*surface, text, *rect, format, surface->font, surface->textColour);
 }
 
 bool DrawFocusRect(HDC hdc, const RECT* rect) {
   Surface* surface = FindSurface(hdc);
   if (surface == nullptr || rect == nullptr) return false;
   if (rect->right <= rect->left || rect->bottom <= rect->top) return true;
-  // Every pixel of the outline once, so that a corner shared by two edges is inverted once, and
-  // of them every other one along the edges from the top-left corner on.
-  const Canvas canvas(surface->image);
-  const int s = surface->scale;
-  const Canvas device(surface->device);
-  const auto invert = [&](int x, int y) {
-    if (((x - rect->left) + (y - rect->top)) % 2 == 0 && canvas.Inside(x, y)) {
-      canvas.Row(y)[x] ^= 0x00FFFFFF;
-      for (int dy = 0; s > 1 && dy < s; ++dy) {
-        for (int dx = 0; dx < s; ++dx) device.Row(y * s + dy)[x * s + dx] ^= 0x00FFFFFF;
-      }
-    }
-  };
-  const int last = rect->bottom - 1;
-  for (int x = rect->left; x < rect->right; ++x) {
-    invert(x, rect->top);
-    if (last != rect->top) invert(x, last);
-  }
-  for (int y = rect->top + 1; y < last; ++y) {
-    invert(rect->left, y);
-    if (rect->right - 1 != rect->left) invert(rect->right - 1, y);
+  if (Deferring(*surface)) {
+    surface->pending.FocusRect(*rect);
+  } else {
+    FocusRectNow(*surface, *rect);
   }
   return true;
 }
 
 HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipseWidth,
                         int ellipseHeight) {
-  // The region covers the pixels left .. right-2 and top .. bottom-2.
-  const int width = std::max(right - 1 - left, 0);
-  const int height = std::max(bottom - 1 - top, 0);
-  const int rx = std::clamp(ellipseWidth / 2, 0, width / 2);
-  const int ry = std::clamp(ellipseHeight / 2, 0, height / 2);
-  QRegion region;
-  for (int row = 0; row < height; ++row) {
-    // Rows within ry of the top or bottom lose, at both ends, the pixels whose centres lie
-    // outside the corner ellipse of radii (rx, ry) centred ry rows and rx columns inside.
-    const int fromEdge = std::min(row, height - 1 - row);
-    int inset = 0;
-    if (rx > 0 && ry > 0 && fromEdge < ry) {
-      const double dy = static_cast<double>(fromEdge - ry) / ry;
-      while (inset < rx) {
-        const double dx = static_cast<double>(inset - rx) / rx;
-        if (dx * dx + dy * dy <= 1.0) break;
-        ++inset;
-      }
-    }
-    if (width - 2 * inset > 0) {
-      region += QRect(left + inset, top + row, width - 2 * inset, 1);
-    }
-  }
-  return State().objects.Add({ObjectKind::Region, 0, 1, std::move(region), false});
+  return State().objects.Add(
+      {ObjectKind::Region, 0, 1,
+       internal::RoundRectRegion(left, top, right, bottom, ellipseWidth, ellipseHeight), false});
 }
 
 bool PtInRegion(HRGN region, int x, int y) {
@@ -610,19 +582,11 @@ int SetWindowRgn(HWND hWnd, HRGN region, bool redraw) {
 
 namespace internal {
 
-QFont ToolkitFont(const FontDesc& desc) {
-  QFont font(QString::fromStdString(InstalledFamilyFor(desc.Name)));
-  font.setPixelSize(PixelSizeFor(desc.Size));
-  font.setBold(desc.Bold);
-  font.setItalic(desc.Italic);
-  font.setUnderline(desc.Underline);
-  font.setStrikeOut(desc.Strikethrough);
-  return font;
-}
-
 bool ResizeSurface(HDC hdc, int width, int height, COLORREF fill) {
   Surface* surface = FindSurface(hdc);
   if (surface == nullptr || width < 0 || height < 0) return false;
+  // New pixels throughout: nothing kept for the old ones shows.
+  surface->pending.Discard();
   surface->image = NewImage(width, height, ToPixel(fill));
   if (surface->scale > 1)
     surface->device = NewDeviceImage(surface->image, surface->scale, ToPixel(fill));
@@ -632,8 +596,11 @@ bool ResizeSurface(HDC hdc, int width, int height, COLORREF fill) {
 bool ClearSurface(HDC hdc, COLORREF fill) {
   Surface* surface = FindSurface(hdc);
   if (surface == nullptr) return false;
-  surface->image.fill(ToPixel(fill));
-  if (surface->scale > 1) surface->device.fill(ToPixel(fill));
+  if (Deferring(*surface)) {
+    surface->pending.Clear(ToPixel(fill));
+  } else {
+    ClearNow(*surface, ToPixel(fill));
+  }
   return true;
 }
 
@@ -641,6 +608,8 @@ bool SetSurfaceScale(HDC hdc, int scale) {
   Surface* surface = FindSurface(hdc);
   if (surface == nullptr || scale < 1) return false;
   if (scale == surface->scale) return true;
+  // What was kept is drawn at the scale it was drawn for.
+  Realize(*surface);
   surface->scale = scale;
   if (scale == 1) {
     surface->device = QImage();
@@ -661,16 +630,29 @@ bool SetSurfaceFont(HDC hdc, const FontDesc& font) {
   return true;
 }
 
+bool DeferSurfaceDrawing(HDC hdc) {
+  Surface* surface = FindSurface(hdc);
+  if (surface == nullptr) return false;
+  surface->pending.Start();
+  return true;
+}
+
 SurfaceView ViewSurface(HDC hdc) {
-  const Surface* surface = FindSurface(hdc);
+  Surface* surface = FindSurface(hdc);
   if (surface == nullptr || surface->image.isNull()) return {};
+  Realize(*surface);
   const QImage& image = surface->image;
   return {reinterpret_cast<const std::uint32_t*>(image.constBits()), image.width(), image.height(),
           static_cast<int>(image.bytesPerLine() / 4)};
 }
 
 SurfaceView ViewShownSurface(HDC hdc, int* scale) {
-  const Surface* surface = FindSurface(hdc);
+  Surface* surface = FindSurface(hdc);
+  // Shown from now on: every call draws at once.
+  if (surface != nullptr) {
+    Realize(*surface);
+    surface->pending.Stop();
+  }
   if (surface == nullptr || surface->scale == 1) {
     *scale = 1;
     return ViewSurface(hdc);

@@ -364,6 +364,27 @@ TEST(Regions, LargerCornersLeaveOutTheCornersOfTheirEllipse) {
   EXPECT_FALSE(PtInRegion(0, 0, 0));
 }
 
+// A shape asked for again, right after or after many others, covers the same pixels as the
+// first time, also when the first one went to a window or was released meanwhile.
+TEST(Regions, AShapeAskedForAgainCoversTheSamePixels) {
+  ScopedObject first(CreateRoundRectRgn(0, 0, 34, 29, 3, 3));
+  const Pixels out = LeftOut(first.get(), 33, 28);
+  const HWND hWnd = CreateMessageWindow();
+  ASSERT_NE(SetWindowRgn(hWnd, CreateRoundRectRgn(0, 0, 34, 29, 3, 3), true), 0);
+  for (int w = 4; w < 24; ++w) DeleteObject(CreateRoundRectRgn(0, 0, w, w, 5, 5));
+  ScopedObject again(CreateRoundRectRgn(0, 0, 34, 29, 3, 3));
+  EXPECT_EQ(LeftOut(again.get(), 33, 28), out);
+  DeleteObject(first.release());
+  ScopedObject third(CreateRoundRectRgn(0, 0, 34, 29, 3, 3));
+  EXPECT_EQ(LeftOut(third.get(), 33, 28), out);
+  EXPECT_EQ(LeftOut(again.get(), 33, 28), out);
+  ScopedObject moved(CreateRoundRectRgn(1, 0, 35, 29, 3, 3));
+  EXPECT_FALSE(PtInRegion(moved.get(), 1, 0));
+  EXPECT_TRUE(PtInRegion(moved.get(), 2, 0));
+  EXPECT_FALSE(PtInRegion(moved.get(), 0, 5));
+  DestroyWindow(hWnd);
+}
+
 TEST(Regions, WindowTakesOverTheRegionAndItsShape) {
   const HWND hWnd = CreateMessageWindow();
   EXPECT_TRUE(WindowShapeContains(hWnd, 0, 0));
@@ -640,6 +661,65 @@ TEST_F(TextTest, TextDrawnAgainOverTheSamePixelsComesOutTheSame) {
   EXPECT_EQ(DrawTextA(hdc_, "&OK", &rect, centred), height);
   EXPECT_EQ(Image(), first);
   EXPECT_EQ(Draw("&OK", rect, centred), first);
+}
+
+// A text's picture is taken again only over exactly the ground it was drawn on: over the same
+// ground, on the same surface or another, it comes out as drawn the first time, whatever the
+// pattern of the ground; over a ground that differs only in one row under the ink it is drawn
+// anew, so its ink blends with that row.
+TEST_F(TextTest, APictureIsTakenAgainOnlyOverExactlyItsGround) {
+  struct Ground {
+    const char* name;
+    COLORREF (*colour)(int x, int y);
+  };
+  const Ground grounds[] = {
+      {"one colour", [](int, int) { return kGround; }},
+      {"one colour to each row, as a button face",
+       [](int, int y) { return RGB(200, 250 - 5 * y, 180); }},
+      {"one colour to each column", [](int x, int) { return RGB((9 * x) % 256, 60, 90); }},
+      {"every pixel unlike its neighbours",
+       [](int x, int y) { return (x + y) % 2 != 0 ? RGB(250, 250, 250) : RGB(200, 210, 220); }},
+  };
+  constexpr int kWidth = 60;
+  constexpr int kHeight = 24;
+  constexpr int kOddRow = 12;  // through the middle of the glyphs
+  const std::uint32_t centred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+  const auto drawOver = [&](HDC hdc, const Ground& ground, bool oddRow) {
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        SetPixel(hdc, x, y, oddRow && y == kOddRow ? RGB(0, 0, 255) : ground.colour(x, y));
+      }
+    }
+    RECT rect{0, 0, kWidth, kHeight};
+    EXPECT_GT(DrawTextA(hdc, "OK", &rect, centred), 0);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) pixels.push_back(GetPixel(hdc, x, y));
+    }
+    return pixels;
+  };
+  for (const Ground& ground : grounds) {
+    SCOPED_TRACE(ground.name);
+    OpenFilled(kWidth, kHeight);
+    SetTextColor(hdc_, kRed);
+    const std::vector<COLORREF> first = drawOver(hdc_, ground, false);
+    EXPECT_EQ(drawOver(hdc_, ground, false), first) << "the same surface";
+    const HDC other = CreateMemoryDC(kWidth, kHeight);
+    ASSERT_TRUE(internal::SetSurfaceFont(other, FontDesc{"Verdana", 12, true}));
+    SetTextColor(other, kRed);
+    EXPECT_EQ(drawOver(other, ground, false), first) << "another surface";
+
+    const std::vector<COLORREF> odd = drawOver(other, ground, true);
+    int inkThatBlends = 0;
+    for (int x = 0; x < kWidth; ++x) {
+      const std::size_t i = static_cast<std::size_t>(kOddRow * kWidth + x);
+      if (first[i] != ground.colour(x, kOddRow) && odd[i] != first[i]) ++inkThatBlends;
+    }
+    EXPECT_GT(inkThatBlends, 0) << "ink over the other row looks as over the first ground";
+    DeleteDC(other);
+    DeleteDC(hdc_);
+    hdc_ = 0;
+  }
 }
 
 // Another surface drawing the same caption over the same pixels gets the same picture; one with

@@ -122,6 +122,10 @@ struct SurfaceView {
   int stride = 0;  // pixels per row
 };
 bool ResizeSurface(HDC hdc, int width, int height, COLORREF fill);
+// From now until the pixels are first shown, the drawing calls on the surface are kept and drawn
+// when its pixels are first read (ViewSurface, ViewShownSurface, GetPixel); every call returns
+// what it would have returned had it drawn.
+bool DeferSurfaceDrawing(HDC hdc);
 bool ClearSurface(HDC hdc, COLORREF fill);
 bool SetSurfaceFont(HDC hdc, const FontDesc& font);
 SurfaceView ViewSurface(HDC hdc);

@@ -1,0 +1,103 @@
+// Serves bench/startup: a form's buttons are painted two or three times while their settings are
+// read and the form loads, before any of them is seen; without this list the pixels of some
+// hundred paintings nobody sees are made at every start, about one per cent of its work.
+//
+// The drawing calls on a surface no one has looked at yet, kept in order as requests instead of
+// pixels. A request that covers the whole surface with one colour makes every request before it
+// pointless, so they are dropped; whatever is left is drawn when someone first reads the pixels.
+// Toolkit types inside; included by platform's sources only.
+#pragma once
+
+#include <QFont>
+#include <QRect>
+#include <QRgb>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/font.h"
+#include "platform/win32.h"
+
+namespace platform::internal {
+
+// A text call as it was made: what decides its pixels besides the pixels under it.
+struct PendingText {
+  std::string text;
+  std::uint32_t format = 0;
+  RECT rect{};
+  FontDesc font;
+  QRgb colour = 0;
+};
+
+struct PendingRequest {
+  enum class Kind : std::uint8_t { Clear, Fill, Pixel, Text, FocusRect };
+  Kind kind = Kind::Clear;
+  // Fill: left, top, right, bottom; Pixel: x, y; FocusRect: the rectangle; Text: the index of
+  // its text.
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  QRgb colour = 0;
+};
+
+class PendingDrawing {
+ public:
+  // So many requests without a clear: the surface is drawn on without ever being cleared, and
+  // the list is drawn rather than kept growing.
+  static constexpr std::size_t kMostRequests = 4096;
+
+  bool Active() const { return active_; }
+  void Start() { active_ = true; }
+  // Requests are kept no more; the list holds what is still to be drawn.
+  void Stop() { active_ = false; }
+  bool Full() const { return requests_.size() >= kMostRequests; }
+  bool Empty() const { return requests_.empty(); }
+
+  // The whole surface in one colour: nothing before it shows.
+  void Clear(QRgb colour) {
+    requests_.clear();
+    texts_.clear();
+    requests_.push_back({PendingRequest::Kind::Clear, 0, 0, 0, 0, colour});
+  }
+  void Fill(int left, int top, int right, int bottom, QRgb colour) {
+    requests_.push_back({PendingRequest::Kind::Fill, left, top, right, bottom, colour});
+  }
+  void Pixel(int x, int y, QRgb colour) {
+    requests_.push_back({PendingRequest::Kind::Pixel, x, y, 0, 0, colour});
+  }
+  void FocusRect(const RECT& rect) {
+    requests_.push_back(
+        {PendingRequest::Kind::FocusRect, rect.left, rect.top, rect.right, rect.bottom, 0});
+  }
+  void Text(PendingText text) {
+    requests_.push_back(
+        {PendingRequest::Kind::Text, static_cast<int>(texts_.size()), 0, 0, 0, text.colour});
+    texts_.push_back(std::move(text));
+  }
+
+  // Hands the requests to `draw(request, texts)` in order and forgets them.
+  template <typename Draw>
+  void Realize(Draw draw) {
+    std::vector<PendingRequest> requests = std::move(requests_);
+    std::vector<PendingText> texts = std::move(texts_);
+    requests_.clear();
+    texts_.clear();
+    for (const PendingRequest& request : requests) draw(request, texts);
+  }
+  // Every request, without drawing any: the pixels are replaced as a whole.
+  void Discard() {
+    requests_.clear();
+    texts_.clear();
+  }
+
+ private:
+  bool active_ = false;
+  std::vector<PendingRequest> requests_;
+  std::vector<PendingText> texts_;
+};
+
+}  // namespace platform::internal

@@ -1,0 +1,17 @@
+// The region of a rounded rectangle, remembered for the last few shapes asked for. Serves
+// bench/startup and bench/button_bench (the DrawButton rows): a button sets the same outline at
+// every painting, and building it row by row again is about a tenth of the work of a painting,
+// which a person would feel as slower hovering and month steps. Toolkit types inside; included
+// by platform's sources only.
+#pragma once
+
+#include <QRegion>
+
+namespace platform::internal {
+
+// The pixels left .. right-2 and top .. bottom-2 less, at each corner, those whose centres lie
+// outside an ellipse of ellipseWidth x ellipseHeight.
+QRegion RoundRectRegion(int left, int top, int right, int bottom, int ellipseWidth,
+                        int ellipseHeight);
+
+}  // namespace platform::internal
