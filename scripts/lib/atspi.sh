@@ -17,6 +17,7 @@
 
 lib_dir=$(dirname "${BASH_SOURCE[0]}")
 bus_socket=
+atspi_work=
 
 atspi_fail() {
   if declare -F die >/dev/null; then die "$@"; fi
@@ -27,7 +28,8 @@ atspi_fail() {
 # atspi_session_start WORK: a session bus of the script's own, as a desktop session has one; the
 # accessibility bus it starts on demand keeps its files in WORK, not in the program's folders.
 atspi_session_start() {
-  local work=$1 address=
+  local work=$1 address=''
+  atspi_work=$work
   mkdir -p "$work/bus-runtime"
   chmod 700 "$work/bus-runtime"
   : >"$work/bus.address"
@@ -51,9 +53,10 @@ atspi_bus_address() {
     org.a11y.Bus.GetAddress 2>/dev/null | tr -d ' '
 }
 
-# atspi_probe_start TITLE: the reader of the program whose window title starts with TITLE.
+# atspi_probe_start TITLE: the reader of the program whose window title starts with TITLE. Its
+# own complaints go to atspi-probe.log beside the bus's notes, out of the way of its answers.
 atspi_probe_start() {
-  coproc ATSPI_PROBE { exec /usr/bin/python3 "$lib_dir/atspi-probe" "$1" 2>&1; }
+  coproc ATSPI_PROBE { exec /usr/bin/python3 "$lib_dir/atspi-probe" "$1" 2>>"${atspi_work:-.}/atspi-probe.log"; }
   xvfb_track "$ATSPI_PROBE_PID"
 }
 
@@ -61,7 +64,8 @@ atspi_probe_start() {
 atspi_ask() {
   local answer
   echo "$1 ${ORVALEN_WAIT_SECONDS:-300} $2${3+ $3}" >&"${ATSPI_PROBE[1]}"
-  IFS= read -r answer <&"${ATSPI_PROBE[0]}" || atspi_fail "the accessibility probe ended"
+  IFS= read -r answer <&"${ATSPI_PROBE[0]}" ||
+    atspi_fail "the accessibility probe ended: $(tail -n 5 "${atspi_work:-.}/atspi-probe.log" 2>/dev/null)"
   echo "$answer"
 }
 
