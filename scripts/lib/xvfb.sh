@@ -1,0 +1,69 @@
+# shellcheck shell=bash
+# A virtual X display of the script's own, and an end that leaves nothing of it running.
+#
+#   source scripts/lib/xvfb.sh          # from the repository's top (or "$(dirname "$0")/lib/...")
+#   xvfb_start "$work" 1024x768x24      # exports DISPLAY; the size is optional (1024x768x24)
+#   some-program & xvfb_track $!        # ended before the display when the script ends
+#   xvfb_stop                           # optional: the same, earlier than the script's end
+#
+# Xvfb picks a free display itself (-displayfd) and writes its number once it accepts clients,
+# so no display number is guessed and no other server is ever joined. The script's EXIT trap
+# ends every tracked process, then Xvfb; INT, TERM and HUP end the script through that trap.
+# Should the script itself be killed outright, Xvfb still ends: it runs with a parent-death
+# signal, so it cannot outlive the shell that started it. A script that needs an EXIT trap of
+# its own adds it to xvfb_exit_hooks (names of functions, run first) instead of replacing this
+# one.
+
+xvfb_pid=
+xvfb_tracked=()
+xvfb_exit_hooks=()
+
+xvfb_track() { xvfb_tracked+=("$@"); }
+
+xvfb_stop() {
+  local hook pid i
+  for hook in "${xvfb_exit_hooks[@]}"; do "$hook" || true; done
+  xvfb_exit_hooks=()
+  for ((i = ${#xvfb_tracked[@]} - 1; i >= 0; i--)); do
+    pid=${xvfb_tracked[i]}
+    kill "$pid" 2>/dev/null || true
+  done
+  for pid in "${xvfb_tracked[@]}"; do wait "$pid" 2>/dev/null || true; done
+  xvfb_tracked=()
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=
+  fi
+  return 0
+}
+
+trap xvfb_stop EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# xvfb_start WORK [SCREEN]: starts Xvfb on a free display, waits until it answers (up to
+# ORVALEN_XVFB_SECONDS, default 60) and exports DISPLAY. WORK is a folder for its notes.
+xvfb_start() {
+  local work=$1 screen=${2:-1024x768x24} number='' waited
+  mkdir -p "$work"
+  : >"$work/display.txt"
+  setpriv --pdeathsig TERM -- Xvfb -displayfd 3 -screen 0 "$screen" -dpi 96 -nolisten tcp \
+    3>"$work/display.txt" >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for ((waited = 0; waited < ${ORVALEN_XVFB_SECONDS:-60} * 10; waited++)); do
+    # The number is complete once its line has ended.
+    if [ "$(wc -l <"$work/display.txt")" -ge 1 ]; then
+      number=$(head -n1 "$work/display.txt")
+      break
+    fi
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ -z "$number" ]; then
+    echo "$(basename "$0"): FAILED: Xvfb gave no display: $(tail -n 5 "$work/xvfb.log")" >&2
+    exit 1
+  fi
+  export DISPLAY=":$number"
+}
