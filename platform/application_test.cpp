@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -68,6 +69,34 @@ TEST(MessageBox, ModalBoxHasTheTextLinesTheTitleAndOnlyOk) {
   EXPECT_EQ(text, "Orvalen from someone\nPlease visit me\nhttps://orvalen.example/");
   EXPECT_EQ(icon, QMessageBox::NoIcon);
   EXPECT_EQ(buttons, 1);
+  EXPECT_TRUE(modal);
+}
+
+TEST(MessageBox, BoxIsTransientForTheProgramsWindowAlsoWhenItIsNotActive) {
+  FormLayout layout;
+  layout.ClientWidth = 1500;
+  layout.ClientHeight = 1500;
+  auto form = std::move(*CreateForm(layout));
+  form->Show();
+  DoEvents();
+  QWidget* top = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->isVisible()) top = widget;
+  }
+  ASSERT_NE(top, nullptr);
+  QApplication::setActiveWindow(nullptr);
+  ASSERT_EQ(QApplication::activeWindow(), nullptr);
+  const QWindow* transientParent = nullptr;
+  bool modal = false;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    transientParent = box->windowHandle()->transientParent();
+    modal = box->isModal();
+    box->button(QMessageBox::Ok)->click();
+  });
+  EXPECT_EQ(MsgBox("Please enter a Year"), vbOK);
+  EXPECT_EQ(transientParent, top->windowHandle());
   EXPECT_TRUE(modal);
 }
 

@@ -31,6 +31,7 @@
 #include "platform/accessibility.h"
 #include "platform/application.h"
 #include "platform/internal.h"
+#include "platform/window_frame.h"
 
 namespace platform {
 namespace {
@@ -776,7 +777,7 @@ class FormImpl final : public Form {
   void Show() override;
   bool IsActive() const override { return widget_->isActiveWindow(); }
   void Activate() override {
-    widget_->raise();
+    widget_->window()->raise();
     widget_->activateWindow();
   }
   void SetDefaultControl(std::string_view name) override;
@@ -838,7 +839,7 @@ bool FormWidget::event(QEvent* event) {
 
 bool AccessKeyFilter::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
-  if (static_cast<QWidget*>(watched)->window() != form_.Widget()) return false;
+  if (static_cast<QWidget*>(watched)->window() != form_.Widget()->window()) return false;
   const auto* key = static_cast<const QKeyEvent*>(event);
   const Qt::KeyboardModifiers modifiers = key->modifiers();
   if ((modifiers & Qt::AltModifier) == 0 || (modifiers & Qt::ControlModifier) != 0) return false;
@@ -1027,10 +1028,8 @@ FormImpl::FormImpl(const FormLayout& layout)
       mdiChild_(layout.MDIChild),
       userMode_(layout.UserMode),
       backColor_(layout.BackColor) {
-  widget_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::MSWindowsFixedSizeDialogHint);
+  internal::FixWindow(widget_, Pixels(layout.ClientWidth), Pixels(layout.ClientHeight));
   widget_->setWindowTitle(FromUtf8(layout.Caption));
-  widget_->setFixedSize(Pixels(layout.ClientWidth), Pixels(layout.ClientHeight));
   widget_->setFont(internal::ToolkitFont(layout.Font));
   widget_->setAutoFillBackground(true);
   QPalette palette = widget_->palette();
@@ -1137,7 +1136,10 @@ FormImpl::~FormImpl() {
   widget_->Attach(nullptr);
   widget_->Unregister();
   controls_.clear();
+  // The window may be a frame around the form's widget.
+  QWidget* window = widget_->window();
   delete widget_;
+  if (window != widget_) delete window;
 }
 
 void FormImpl::Show() {
@@ -1145,13 +1147,9 @@ void FormImpl::Show() {
     loaded_ = true;
     if (const std::function<void()> load = load_) load();
   }
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    widget_->move(area.center() - QPoint(widget_->width() / 2, widget_->height() / 2));
-  }
-  widget_->show();
-  widget_->raise();
-  widget_->activateWindow();
+  QWidget* window = internal::ShowFixedWindow(widget_);
+  window->raise();
+  window->activateWindow();
   for (const std::string& name : tabOrder_) {
     if (Control* control = FindControl(name); control != nullptr && control->SetFocus()) break;
   }
