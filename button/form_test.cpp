@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -198,6 +199,37 @@ TEST_F(ButtonForm, MouseLeavingRepaintsAndDoubleClickPaintsPressedWithoutClick) 
   // The first click of the double click clicked; the second press came as DblClick.
   EXPECT_EQ(clicks_["D0"], 1);
   EXPECT_EQ(Button("D0").CurState(), StateHot);
+}
+
+// The About case: the pointer rests on a button whose Click opens a modal box; the box is closed
+// with Enter and the button clicked again without a movement. The box took the pointer's events
+// but the pointer never left the button, so the form's activation finds it hot and the second
+// click is a Click.
+TEST_F(ButtonForm, ClickAfterAModalBoxWithoutMovingIsAClick) {
+  const QPoint on = At("cmdGo", {20, 10});
+  // As the desktop does: the form's window hears that the pointer came in, then the movement.
+  QCursor::setPos(top_->mapToGlobal(on));
+  QTest::mouseMove(Window(), on);
+  ASSERT_EQ(Button("cmdGo").CurState(), StateHot);
+  int boxes = 0;
+  Button("cmdGo").Click = [&] {
+    ++clicks_["cmdGo"];
+    if (boxes > 0) return;
+    ++boxes;
+    QTimer::singleShot(0, [&] {
+      if (QWidget* box = QApplication::activeModalWidget()) QTest::keyClick(box, Qt::Key_Return);
+    });
+    platform::MsgBox("About");
+  };
+  QTest::mouseClick(Window(), Qt::LeftButton, {}, on);
+  ASSERT_EQ(boxes, 1);
+  for (int i = 0; i < 100 && !form_->IsActive(); ++i) platform::DoEvents();
+  ASSERT_TRUE(form_->IsActive());
+  EXPECT_EQ(Button("cmdGo").CurState(), StateHot);
+
+  QTest::mouseClick(Window(), Qt::LeftButton, {}, on);
+  EXPECT_EQ(clicks_["cmdGo"], 2);
+  EXPECT_EQ(Button("cmdGo").CurState(), StateHot);
 }
 
 TEST_F(ButtonForm, ArrowKeysMoveTheFocusAlongTheTabOrder) {

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <cctype>
@@ -71,12 +72,23 @@ void HoldWhileConnecting(QtMsgType type, const QMessageLogContext& context, cons
                             QByteArray(context.function), QByteArray(context.category), text});
 }
 
-std::unique_ptr<QApplication> ConnectToDisplay(int& argc, char** argv) {
+// The program reads no command line, so the toolkit hears of the program's name alone: none of
+// its own options (a style sheet, a mirrored layout, another display or platform) can be given
+// from outside. The desktop session's environment still names the display, the platform and the
+// scale. The toolkit keeps these for as long as it runs.
+int toolkitArgc = 1;
+char fallbackName[] = "orvalen";
+char* toolkitArgv[] = {fallbackName, nullptr};
+
+std::unique_ptr<QApplication> ConnectToDisplay(int argc, char** argv) {
+  toolkitArgc = 1;
+  toolkitArgv[0] = fallbackName;
   if (argc > 0 && argv[0] != nullptr && *argv[0] != '\0') {
     ProgramName() = std::filesystem::path(argv[0]).filename().string();
+    toolkitArgv[0] = argv[0];
   }
   previousHandler = qInstallMessageHandler(HoldWhileConnecting);
-  auto app = std::make_unique<QApplication>(argc, argv);
+  auto app = std::make_unique<QApplication>(toolkitArgc, toolkitArgv);
   qInstallMessageHandler(previousHandler);
   for (const HeldMessage& message : HeldMessages()) {
     const QMessageLogContext context(message.file.constData(), message.line,
@@ -258,7 +270,8 @@ int MsgBox(std::string_view prompt, int buttons, std::string_view title) {
   const std::string shownTitle = title.empty() ? AppTitle() : std::string(title);
   if (const MessageBoxHandler handler = BoxHandler()) return handler(prompt, buttons, shownTitle);
   if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return vbOK;
-  QMessageBox box(BoxOwner());
+  const QPointer<QWidget> owner = BoxOwner();
+  QMessageBox box(owner);
   box.setWindowTitle(QString::fromStdString(shownTitle));
   box.setTextFormat(Qt::PlainText);
   box.setText(QString::fromUtf8(prompt.data(), static_cast<qsizetype>(prompt.size()))
@@ -267,6 +280,9 @@ int MsgBox(std::string_view prompt, int buttons, std::string_view title) {
   // Style 0, the only one the program uses: the OK button alone.
   box.setStandardButtons(QMessageBox::Ok);
   box.exec();
+  // The window the box was opened over is active again once the box is gone, as a box's owner
+  // is on the desktop, also where no window manager hands the activation back.
+  if (owner != nullptr && owner->isVisible() && !owner->isActiveWindow()) owner->activateWindow();
   return vbOK;
 }
 

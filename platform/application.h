@@ -14,7 +14,8 @@ namespace platform {
 class Application {
  public:
   // NotAvailable when there is no display to open windows on (and no platform forced through
-  // the toolkit's own setting).
+  // the toolkit's own setting). Of the command line only the program's name (argv[0]) is read;
+  // the rest is left alone, for the toolkit as for everyone else.
   static Result<std::unique_ptr<Application>> Create(int& argc, char** argv, std::string title);
   virtual ~Application() = default;
   virtual int Run() = 0;  // the event loop, until the program ends

@@ -6,8 +6,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
@@ -186,6 +190,70 @@ TEST(EndingDeathTest, CloseRequestFromTheWindowManagerEndsTheProgram) {
       },
       testing::ExitedWithCode(0), testing::Not(testing::HasSubstr("still running")));
 }
+
+// The program reads no command line: whatever follows its name reaches neither the program nor
+// the toolkit, while the desktop session's environment still chooses the platform and the scale.
+struct CommandLineCase {
+  const char* name;
+  QStringList arguments;
+  std::vector<std::pair<const char*, const char*>> environment;
+  std::vector<std::string> expected;  // lines the child reports
+};
+
+void PrintTo(const CommandLineCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class CommandLine : public testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLine, OnlyTheProgramsNameReachesTheToolkit) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString sheet = folder.filePath("dark.qss");
+  {
+    QFile file(sheet);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("QWidget { background: black; }\n");
+  }
+  QStringList arguments = GetParam().arguments;
+  arguments.replaceInStrings("SHEET", sheet);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("ORVALEN_PLATFORM_CHILD", "arguments");
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.remove("QT_SCALE_FACTOR");
+  for (const auto& [name, value] : GetParam().environment) env.insert(name, value);
+  QProcess child;
+  child.setProcessEnvironment(env);
+  child.start(QCoreApplication::applicationFilePath(), arguments);
+  ASSERT_TRUE(child.waitForFinished(60000)) << "the child did not end";
+  ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+  const std::string report = child.readAllStandardOutput().toStdString();
+  for (const std::string& line : GetParam().expected) {
+    EXPECT_THAT(report, testing::HasSubstr(line + "\n"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLine,
+    testing::Values(CommandLineCase{"style_sheet_and_mirroring_options_are_not_read",
+                                    {"-stylesheet", "SHEET", "-reverse"},
+                                    {},
+                                    {"arguments 1", "direction left to right", "style sheet []"}},
+                    CommandLineCase{"options_joined_with_their_value_are_not_read",
+                                    {"-stylesheet=SHEET", "--reverse", "-platform", "minimal"},
+                                    {},
+                                    {"arguments 1", "platform offscreen", "direction left to right",
+                                     "style sheet []"}},
+                    CommandLineCase{"the_environment_still_names_the_platform",
+                                    {"-platform", "offscreen"},
+                                    {{"QT_QPA_PLATFORM", "minimal"}},
+                                    {"platform minimal"}},
+                    CommandLineCase{"the_environment_still_sets_the_scale",
+                                    {},
+                                    {{"QT_SCALE_FACTOR", "2"}},
+                                    {"arguments 1", "scale 2"}}),
+    [](const testing::TestParamInfo<CommandLineCase>& info) { return info.param.name; });
 
 [[noreturn]] void CreateWithoutDisplay() {
   unsetenv("QT_QPA_PLATFORM");

@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -229,6 +230,51 @@ std::optional<Message> MessageFor(const QEvent* event, bool isForm, bool mdiChil
   }
 }
 
+// True while a modal window other than `top` keeps input from it. The toolkit tells the window
+// under the pointer that the pointer left it as it brings a modal window up, before it counts
+// the window as blocked, so it is the modal window on screen that shows it.
+bool BlockedByModal(const QWidget* top) {
+  for (const QWidget* other : QApplication::topLevelWidgets()) {
+    if (other == top || !other->isVisible() || !other->isModal()) continue;
+    if (other->windowModality() == Qt::ApplicationModal) return true;
+    for (const QWidget* owner = other->parentWidget(); owner != nullptr;
+         owner = owner->parentWidget()) {
+      if (owner->window() == top) return true;
+    }
+  }
+  return false;
+}
+
+// Windows whose leave was held back: the toolkit said the pointer left them when a modal window
+// came up, though the pointer never moved. Whether it left is settled when the pointer is next
+// heard of on the form.
+std::vector<HWND>& HeldLeaves() {
+  static std::vector<HWND> held;
+  return held;
+}
+
+// The pointer is at `at` on the form `top` (in its coordinates), or off it: every held window of
+// that form that the pointer is not over any more gets its WM_MOUSELEAVE now; a window it is
+// still over keeps its request for the real leave.
+void SettleHeldLeaves(QWidget* top, std::optional<QPoint> at) {
+  if (HeldLeaves().empty()) return;
+  QWidget* under = at ? top->childAt(*at) : nullptr;
+  std::vector<HWND> left;
+  std::erase_if(HeldLeaves(), [&](HWND hWnd) {
+    auto* window = dynamic_cast<QWidget*>(internal::HostOf(hWnd));
+    if (window == nullptr) return true;
+    if (window->window() != top) return false;
+    const bool still = at && (window == top ? top->rect().contains(*at)
+                                            : under != nullptr &&
+                                                  (under == window || window->isAncestorOf(under)));
+    if (!still) left.push_back(hWnd);
+    return true;
+  });
+  for (const HWND hWnd : left) {
+    if (internal::TakeLeaveRequest(hWnd)) SendMessageA(hWnd, WM_MOUSELEAVE, 0, 0);
+  }
+}
+
 // What the platform's windows share: the handle, the toolkit event behind the message being
 // sent (so that the innermost procedure can hand it to the toolkit), and the window services.
 class PlatformWindow : public internal::WindowHost {
@@ -285,8 +331,20 @@ class PlatformWindow : public internal::WindowHost {
         internal::NoteCursorRestored();
         internal::NotePointerWindow(hWnd);
         break;
+      case QEvent::Enter:
+        // The toolkit has the pointer on this window (again): a held leave was no leave.
+        std::erase(HeldLeaves(), hWnd);
+        return false;
       case QEvent::Leave:
         if (internal::PointerWindow() == hWnd) internal::NotePointerWindow(0);
+        // A modal window over the form takes the pointer's events, but the pointer has not left.
+        if (BlockedByModal(widget_->window())) {
+          if (std::ranges::find(HeldLeaves(), hWnd) == HeldLeaves().end()) {
+            HeldLeaves().push_back(hWnd);
+          }
+          return false;
+        }
+        if (isForm) SettleHeldLeaves(widget_, std::nullopt);
         if (internal::TakeLeaveRequest(hWnd)) SendMessageA(hWnd, WM_MOUSELEAVE, 0, 0);
         return false;
       default:
@@ -409,6 +467,39 @@ void Place(QWidget* widget, const ControlLayout& layout) {
                       Pixels(layout.Height));
 }
 
+// Every colour the form's standard controls are drawn with comes from the system colours, the
+// form's background for its window colour; none from the desktop's theme, which may be dark
+// while the form is not. Message boxes are windows of their own and follow the desktop.
+QPalette SystemPalette(COLORREF back) {
+  const auto colour = [](COLORREF index) { return ToQColor(0x80000000 | index); };
+  QPalette palette;
+  for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    const bool disabled = group == QPalette::Disabled;
+    const QColor greyText = colour(17);
+    palette.setColor(group, QPalette::Window, ToQColor(back));
+    palette.setColor(group, QPalette::WindowText, disabled ? greyText : colour(8));
+    palette.setColor(group, QPalette::Base, colour(5));
+    palette.setColor(group, QPalette::AlternateBase, colour(5));
+    palette.setColor(group, QPalette::Text, disabled ? greyText : colour(8));
+    palette.setColor(group, QPalette::PlaceholderText, greyText);
+    palette.setColor(group, QPalette::Button, colour(15));
+    palette.setColor(group, QPalette::ButtonText, disabled ? greyText : colour(18));
+    palette.setColor(group, QPalette::BrightText, colour(14));
+    palette.setColor(group, QPalette::Light, colour(20));
+    palette.setColor(group, QPalette::Midlight, colour(22));
+    palette.setColor(group, QPalette::Mid, colour(16));
+    palette.setColor(group, QPalette::Dark, colour(16));
+    palette.setColor(group, QPalette::Shadow, colour(21));
+    palette.setColor(group, QPalette::Highlight, colour(13));
+    palette.setColor(group, QPalette::HighlightedText, colour(14));
+    palette.setColor(group, QPalette::ToolTipBase, colour(24));
+    palette.setColor(group, QPalette::ToolTipText, colour(23));
+    palette.setColor(group, QPalette::Link, QColor(0, 0, 255));
+    palette.setColor(group, QPalette::LinkVisited, QColor(128, 0, 128));
+  }
+  return palette;
+}
+
 void SetColours(QWidget* widget, QPalette::ColorRole ground, COLORREF back, QPalette::ColorRole ink,
                 COLORREF fore) {
   QPalette palette = widget->palette();
@@ -463,7 +554,11 @@ class ComboBoxImpl final : public ControlImpl {
     for (const std::string& item : layout.ListItems) combo_->addItem(FromUtf8(item));
     if (layout.Font) combo_->setFont(internal::ToolkitFont(*layout.Font));
     combo_->setEditText(FromUtf8(layout.Text));
-    QObject::connect(combo_, &QComboBox::editTextChanged, combo_, [this] { RaiseChange(); });
+    FollowText(combo_->currentText());
+    QObject::connect(combo_, &QComboBox::editTextChanged, combo_, [this](const QString& text) {
+      FollowText(text);
+      RaiseChange();
+    });
   }
   void Detach() override { QObject::disconnect(combo_, nullptr, combo_, nullptr); }
 
@@ -479,6 +574,15 @@ class ComboBoxImpl final : public ControlImpl {
   }
 
  private:
+  // A text equal to an entry, from code or typed, makes that entry the current one, so that the
+  // list opens on it and the arrow keys and the wheel go on from it. The box's text already is
+  // the entry's, so the caret and the text stay as they are. Other texts leave the current
+  // entry alone: there is no entry to show.
+  void FollowText(const QString& text) {
+    const int entry = combo_->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (entry >= 0 && entry != combo_->currentIndex()) combo_->setCurrentIndex(entry);
+  }
+
   QComboBox* combo_;
 };
 
@@ -733,7 +837,7 @@ class FormWidget final : public QWidget, public PlatformWindow {
 };
 
 // Access keys are typed with Alt anywhere in the form, so the form watches all keys before
-// they reach the focused control.
+// they reach the focused control; it also hears first where the pointer is.
 class AccessKeyFilter final : public QObject {
  public:
   explicit AccessKeyFilter(FormImpl& form) : form_(form) {}
@@ -838,6 +942,18 @@ bool FormWidget::event(QEvent* event) {
 }
 
 bool AccessKeyFilter::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      // The form's window hears of the pointer before any of its controls does.
+      if (!HeldLeaves().empty() && watched == form_.Widget()->windowHandle()) {
+        SettleHeldLeaves(form_.Widget(), static_cast<QMouseEvent*>(event)->position().toPoint());
+      }
+      return false;
+    default:
+      break;
+  }
   if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
   if (static_cast<QWidget*>(watched)->window() != form_.Widget()->window()) return false;
   const auto* key = static_cast<const QKeyEvent*>(event);
@@ -1032,9 +1148,7 @@ FormImpl::FormImpl(const FormLayout& layout)
   widget_->setWindowTitle(FromUtf8(layout.Caption));
   widget_->setFont(internal::ToolkitFont(layout.Font));
   widget_->setAutoFillBackground(true);
-  QPalette palette = widget_->palette();
-  palette.setColor(QPalette::Window, ToQColor(layout.BackColor));
-  widget_->setPalette(palette);
+  widget_->setPalette(SystemPalette(layout.BackColor));
   if (!layout.IconRows.empty()) {
     QImage icon(static_cast<int>(layout.IconRows.front().size()),
                 static_cast<int>(layout.IconRows.size()), QImage::Format_ARGB32);

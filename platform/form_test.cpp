@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
@@ -20,6 +21,8 @@
 #include <QRegion>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
 #include <memory>
@@ -312,6 +315,80 @@ TEST_F(FormTest, MouseLeaveComesOncePerTrackMouseEventRequest) {
   SetWindowLongA(a, GWL_WNDPROC, *previous);
   *previous = nullptr;
 }
+
+// A modal box over a control under a pointer that does not move: the toolkit says the pointer
+// left the control, but it is still there, so WM_MOUSELEAVE waits for a real leave. Where the
+// pointer is while the box is open, and where it is first heard of on the form afterwards,
+// decide whether the request made before the box is answered.
+struct ModalLeaveCase {
+  const char* name;
+  const char* whileOpen;       // control the pointer is put on while the box is open; null: stays
+  const char* afterwards;      // control of the first movement on the form after the box
+  int leavesOnceTheBoxIsGone;  // WM_MOUSELEAVE of A, once the form is active again
+  int leavesAfterTheMove;      // and after that first movement
+};
+
+void PrintTo(const ModalLeaveCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class ModalLeaveTest : public FormTest, public testing::WithParamInterface<ModalLeaveCase> {
+ protected:
+  // Puts the pointer on a control the way the desktop does: the form's window hears that the
+  // pointer came in, then the movement.
+  void PointerTo(std::string_view name) {
+    const QPoint at = At(name, {5, 5});
+    QCursor::setPos(Top()->mapToGlobal(at));
+    QTest::mouseMove(Window(), at);
+  }
+};
+
+TEST_P(ModalLeaveTest, ModalBoxOverAControlIsNoLeave) {
+  layout_ = SmallForm({ProbeAt("A", 10, 10), ProbeAt("B", 100, 10)});
+  Form& form = Make(layout_);
+  ShowActive();
+  const HWND a = form.FindControl("A")->hWnd();
+  int leaves = 0;
+  auto previous = std::make_shared<WNDPROC>();
+  *previous = SetWindowLongA(a, GWL_WNDPROC,
+                             MakeWindowProc([&, previous](HWND h, UINT m, WPARAM w, LPARAM l) {
+                               if (m == WM_MOUSELEAVE) ++leaves;
+                               return CallWindowProcA(*previous, h, m, w, l);
+                             }));
+  PointerTo("A");
+  TRACKMOUSEEVENT request{sizeof(TRACKMOUSEEVENT), TME_LEAVE, a, 0};
+  ASSERT_TRUE(TrackMouseEvent(&request));
+
+  bool opened = false;
+  const char* whileOpen = GetParam().whileOpen;
+  QTimer::singleShot(0, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    opened = box != nullptr;
+    if (whileOpen != nullptr) QCursor::setPos(Top()->mapToGlobal(At(whileOpen, {5, 5})));
+    if (box != nullptr) QTest::keyClick(box, Qt::Key_Return);
+  });
+  MsgBox("About");
+  ASSERT_TRUE(opened);
+  for (int i = 0; i < 100 && !form.IsActive(); ++i) DoEvents();
+  EXPECT_TRUE(form.IsActive()) << "the form is active again once its box is gone";
+  EXPECT_EQ(leaves, GetParam().leavesOnceTheBoxIsGone);
+
+  const QPoint next = At(GetParam().afterwards, {6, 6});
+  QTest::mouseMove(Window(), next);
+  EXPECT_EQ(leaves, GetParam().leavesAfterTheMove);
+  QTest::mouseMove(Window(), QPoint(200, 150));
+  EXPECT_EQ(leaves, 1) << "one notification for the one request";
+  SetWindowLongA(a, GWL_WNDPROC, *previous);
+  *previous = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pointer, ModalLeaveTest,
+    testing::Values(
+        ModalLeaveCase{"pointer_stays_on_the_control", nullptr, "A", 0, 0},
+        ModalLeaveCase{"pointer_stays_then_moves_to_another_control", nullptr, "B", 0, 1},
+        ModalLeaveCase{"pointer_put_on_another_control_while_the_box_is_open", "B", "B", 1, 1}),
+    [](const testing::TestParamInfo<ModalLeaveCase>& info) { return info.param.name; });
 
 TEST_F(FormTest, MouseMessagesBecomeNotificationsWithButtonShiftAndClientPosition) {
   layout_ = SmallForm({ProbeAt("A", 10, 10)});
@@ -788,6 +865,160 @@ TEST_F(FormTest, StandardControlsShowTheirLayout) {
   EXPECT_EQ(image.pixel(170, 101) & 0xFFFFFF, 0xFFFFFFu);
   EXPECT_EQ(form.FindControl("Shape3")->Text(), "");
 }
+
+// A combo box whose text equals one of its entries, set from code or typed, has that entry as
+// the current one: the keys, the wheel and the list go on from the entry shown.
+struct ComboEntryCase {
+  const char* name;
+  const char* before;  // set from code first
+  const char* typed;   // then typed after clearing the box; null: nothing typed
+  int wheel;           // wheel steps away from the user (up); 0 for none
+  int key;             // then this key; 0 for none
+  const char* shown;   // the text afterwards
+  int listRow;         // the row the list opens on
+};
+
+void PrintTo(const ComboEntryCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class ComboEntryTest : public FormTest, public testing::WithParamInterface<ComboEntryCase> {};
+
+TEST_P(ComboEntryTest, EntryEqualToTheTextIsTheCurrentOne) {
+  ControlLayout combo = Place(ControlKind::ComboBox, "cboMonths", 10, 10, 57, 22);
+  for (int month = 1; month <= 12; ++month) {
+    combo.ListItems.push_back((month < 10 ? "0" : "") + std::to_string(month));
+  }
+  combo.Text = "01";
+  layout_ = SmallForm({combo}, {"cboMonths"});
+  Form& form = Make(layout_);
+  ShowActive();
+  auto* box = static_cast<QComboBox*>(Widget("cboMonths"));
+  ASSERT_NE(box, nullptr);
+  Control& months = *form.FindControl("cboMonths");
+  int changes = 0;
+  months.SetChangeHandler([&] { ++changes; });
+  months.SetText(GetParam().before);
+  EXPECT_EQ(changes, 1);
+  if (const char* typed = GetParam().typed) {
+    box->lineEdit()->clear();
+    changes = 0;
+    QTest::keyClicks(box->lineEdit(), typed);
+    EXPECT_EQ(changes, static_cast<int>(std::string_view(typed).size())) << "one per keystroke";
+    EXPECT_EQ(months.SelStart(), static_cast<int>(std::string_view(typed).size()));
+  }
+  for (int step = 0; step < GetParam().wheel; ++step) {
+    QWheelEvent wheel(QPointF(10, 10), box->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(box, &wheel);
+  }
+  if (GetParam().key != 0) QTest::keyClick(box, static_cast<Qt::Key>(GetParam().key));
+  EXPECT_EQ(months.Text(), GetParam().shown);
+  box->showPopup();
+  EXPECT_EQ(box->view()->currentIndex().row(), GetParam().listRow);
+  box->hidePopup();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Combo, ComboEntryTest,
+    testing::Values(
+        ComboEntryCase{"set_from_code_list_opens_on_it", "07", nullptr, 0, 0, "07", 6},
+        ComboEntryCase{"set_from_code_up_gives_the_entry_before", "12", nullptr, 0, Qt::Key_Up,
+                       "11", 10},
+        ComboEntryCase{"set_from_code_down_from_the_last_stays", "12", nullptr, 0, Qt::Key_Down,
+                       "12", 11},
+        ComboEntryCase{"typed_up_gives_the_entry_before", "03", "12", 0, Qt::Key_Up, "11", 10},
+        ComboEntryCase{"typed_down_gives_the_entry_after", "03", "05", 0, Qt::Key_Down, "06", 5},
+        ComboEntryCase{"wheel_moves_from_the_entry_shown", "12", nullptr, 2, 0, "10", 9},
+        ComboEntryCase{"text_of_no_entry_keeps_the_entry_before", "05", "5", 0, Qt::Key_Down, "06",
+                       5}),
+    [](const testing::TestParamInfo<ComboEntryCase>& info) { return info.param.name; });
+
+// A dark desktop theme, before the form is made or while it is shown, changes no colour of the
+// form's standard controls, the combo box's list included: they are drawn with the system
+// colours, exactly as under a light theme.
+struct DarkThemeCase {
+  const char* name;
+  bool whileShown;  // the theme changes after the form is shown
+};
+
+void PrintTo(const DarkThemeCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class DarkThemeTest : public FormTest, public testing::WithParamInterface<DarkThemeCase> {
+ protected:
+  void TearDown() override {
+    QApplication::setPalette(light_);
+    FormTest::TearDown();
+  }
+  // The form's picture and its month list's, open.
+  std::pair<QImage, QImage> Pictures() {
+    auto* box = static_cast<QComboBox*>(Widget("cboMonths"));
+    box->showPopup();
+    DoEvents();
+    std::pair<QImage, QImage> shown{Top()->grab().toImage(), box->view()->grab().toImage()};
+    const QPalette list = box->view()->palette();
+    EXPECT_EQ(list.color(QPalette::Base).name().toStdString(), "#ffffff") << "window background";
+    EXPECT_EQ(list.color(QPalette::Text).name().toStdString(), "#000000") << "window text";
+    EXPECT_EQ(list.color(QPalette::Highlight).name().toStdString(), "#316ac5") << "highlight";
+    box->hidePopup();
+    return shown;
+  }
+  void MakeAndShow() {
+    ControlLayout combo = Place(ControlKind::ComboBox, "cboMonths", 10, 10, 57, 22);
+    combo.ListItems = {"01", "02", "03"};
+    combo.Text = "02";
+    ControlLayout box = Place(ControlKind::TextBox, "txtYear", 10, 40, 57, 21);
+    box.Border = true;
+    box.Text = "2005";
+    ControlLayout plain = Place(ControlKind::TextBox, "StartDate", 80, 40, 87, 20);
+    plain.Text = "--/---/----";
+    plain.Locked = true;
+    ControlLayout title = Place(ControlKind::Label, "Label10", 80, 10, 145, 17);
+    title.Text = "  Days between dates";
+    title.Border = true;
+    title.BackColor = 0x80000013;
+    ControlLayout caption = Place(ControlKind::Label, "Label14", 10, 70, 73, 17);
+    caption.Text = "Go to year";
+    ControlLayout shape = Place(ControlKind::Shape, "Shape3", 80, 26, 150, 60);
+    shape.BorderColor = 0x00404040;
+    layout_ = SmallForm({combo, box, plain, title, caption, shape}, {"txtYear", "cboMonths"});
+    Make(layout_);
+    ShowActive();
+  }
+
+  const QPalette light_ = QApplication::palette();
+};
+
+TEST_P(DarkThemeTest, StandardControlsKeepTheSystemColours) {
+  MakeAndShow();
+  const auto [lightForm, lightList] = Pictures();
+  form_.reset();
+  DoEvents();
+
+  QPalette dark(QColor(230, 230, 230), QColor(50, 50, 50));
+  dark.setColor(QPalette::Base, QColor(30, 30, 30));
+  dark.setColor(QPalette::Text, QColor(240, 240, 240));
+  dark.setColor(QPalette::Highlight, QColor(200, 80, 0));
+  if (!GetParam().whileShown) QApplication::setPalette(dark);
+  MakeAndShow();
+  if (GetParam().whileShown) {
+    QApplication::setPalette(dark);
+    DoEvents();
+  }
+  ASSERT_EQ(QApplication::palette().color(QPalette::Base), QColor(30, 30, 30));
+  const auto [darkForm, darkList] = Pictures();
+  EXPECT_TRUE(darkForm == lightForm) << "the form's controls took colours from the theme";
+  EXPECT_TRUE(darkList == lightList) << "the month list took colours from the theme";
+}
+
+INSTANTIATE_TEST_SUITE_P(Theme, DarkThemeTest,
+                         testing::Values(DarkThemeCase{"dark_before_the_form_is_made", false},
+                                         DarkThemeCase{"dark_while_the_form_is_shown", true}),
+                         [](const testing::TestParamInfo<DarkThemeCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST_F(FormTest, MouseMoveStartsWithTheDefaultCursorAndAHandlerMaySetTheHand) {
   layout_ = SmallForm({ProbeAt("A", 10, 10), ProbeAt("B", 100, 10)});
