@@ -592,7 +592,13 @@ class LabelImpl final : public ControlImpl {
       : ControlImpl(layout, new QLabel(parent)), label_(static_cast<QLabel*>(widget_)) {
     Place(label_, layout);
     label_->setTextFormat(Qt::PlainText);
-    label_->setWordWrap(false);
+    // A text wider than the label breaks between words onto the next lines, as far as the
+    // label's height shows them; a text that fits stays on its one line.
+    label_->setWordWrap(true);
+    // The text starts at the top-left of the area inside the border; the toolkit would indent
+    // a framed label's text by half an "x" on the side it is aligned to, top included, which
+    // pushed the descenders of one-line captions into the border below.
+    label_->setIndent(0);
     label_->setAlignment(HorizontalAlignment(layout.Align) | Qt::AlignTop);
     if (layout.Border) {
       label_->setFrameShape(QFrame::Box);
@@ -611,7 +617,6 @@ class LabelImpl final : public ControlImpl {
   }
   void SetText(std::string_view text) override {
     caption_ = std::string(text);
-    // One line, unless the caption itself breaks lines.
     label_->setText(FromUtf8(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   }
 
