@@ -6,6 +6,7 @@
 
 #include <QtGui/qguiapplication_platform.h>
 #include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDebug>
@@ -243,13 +244,14 @@ class KeepFixed final : public QObject, public QAbstractNativeEventFilter {
     const std::optional<FrameExtents> extents = X11FrameExtents(window_);
     const std::optional<Point> now = X11ClientOrigin(window_);
     if (!extents || !now) return;
-    Done();
     const Point origin = CentredClientOrigin(area.x(), area.y(), area.width(), area.height(),
                                              client.width(), client.height(), *extents);
-    if (now->x != origin.x || now->y != origin.y) {
-      X11MoveFrameTo(window_, {origin.x - extents->left, origin.y - extents->top});
-    }
+    // A window manager may still be placing the window when it states the frame, and place it
+    // after the request: the request is made again while the window is not there, a few times.
+    if ((now->x == origin.x && now->y == origin.y) || ++moves_ > kMaxMoves) return Done();
+    X11MoveFrameTo(window_, {origin.x - extents->left, origin.y - extents->top});
   }
+  static constexpr int kMaxMoves = 4;
   void Done() {
     centred_ = true;
     QCoreApplication::instance()->removeNativeEventFilter(this);
@@ -259,6 +261,7 @@ class KeepFixed final : public QObject, public QAbstractNativeEventFilter {
   QSize size_;
   bool restoring_ = false;
   bool centred_ = false;
+  int moves_ = 0;
   xcb_atom_t frameExtents_ = XCB_ATOM_NONE;
 };
 
@@ -323,12 +326,25 @@ class TitleFrame final : public QWidget {
     painter.drawText(text, Qt::AlignCenter | Qt::TextSingleLine,
                      painter.fontMetrics().elidedText(title, Qt::ElideRight, text.width()));
   }
+  // The move starts once the pointer is dragged with the button held, as on other title bars:
+  // a click alone, or a double click, leaves the window where it is.
   void mousePressEvent(QMouseEvent* event) override {
+    pressedAt_.reset();
     if (event->button() == Qt::LeftButton &&
         event->position().y() < kFrameBorder + kTitleBarHeight) {
-      if (QWindow* window = windowHandle()) window->startSystemMove();
+      pressedAt_ = event->position().toPoint();
     }
   }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    if (!pressedAt_ || !(event->buttons() & Qt::LeftButton)) return;
+    if ((event->position().toPoint() - *pressedAt_).manhattanLength() <
+        QApplication::startDragDistance()) {
+      return;
+    }
+    pressedAt_.reset();
+    if (QWindow* window = windowHandle()) window->startSystemMove();
+  }
+  void mouseReleaseEvent(QMouseEvent*) override { pressedAt_.reset(); }
   void mouseDoubleClickEvent(QMouseEvent*) override {}
   void closeEvent(QCloseEvent* event) override {
     // A close request for the window is the form's.
@@ -339,6 +355,7 @@ class TitleFrame final : public QWidget {
 
  private:
   QPointer<QWidget> form_;
+  std::optional<QPoint> pressedAt_;  // a left press on the title bar, until it is dragged
 };
 
 QWidget* Show(QWidget* form, bool ownFrame) {
