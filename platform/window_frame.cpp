@@ -40,14 +40,49 @@ Owned<Reply> Own(Reply* reply) {
   return Owned<Reply>(reply, &std::free);
 }
 
-// onlyIfExists: no new atom for a name that no client uses yet.
-Owned<xcb_intern_atom_reply_t> Atom(xcb_connection_t* connection, std::string_view name,
-                                    bool onlyIfExists) {
-  return Own(
-      xcb_intern_atom_reply(connection,
-                            xcb_intern_atom(connection, onlyIfExists ? 1 : 0,
-                                            static_cast<std::uint16_t>(name.size()), name.data()),
-                            nullptr));
+// The two atoms the window needs: asked for when the window is made and answered by the time
+// it is shown, so that start-up does not wait for the server.
+struct WindowAtoms {
+  xcb_connection_t* connection = nullptr;
+  xcb_intern_atom_cookie_t motifCookie{};
+  xcb_intern_atom_cookie_t extentsCookie{};
+  bool answered = false;
+  xcb_atom_t motif = XCB_ATOM_NONE;
+  xcb_atom_t extents = XCB_ATOM_NONE;  // none while no client uses the name
+};
+WindowAtoms& Atoms() {
+  static WindowAtoms atoms;
+  return atoms;
+}
+xcb_connection_t* X11Connection() {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 != nullptr ? x11->connection() : nullptr;
+}
+void AskForAtoms() {
+  WindowAtoms& atoms = Atoms();
+  xcb_connection_t* connection = X11Connection();
+  if (connection == nullptr || atoms.connection == connection) return;
+  atoms = {};
+  atoms.connection = connection;
+  static constexpr std::string_view kMotif = "_MOTIF_WM_HINTS";
+  static constexpr std::string_view kExtents = "_NET_FRAME_EXTENTS";
+  atoms.motifCookie = xcb_intern_atom(connection, 0, kMotif.size(), kMotif.data());
+  atoms.extentsCookie = xcb_intern_atom(connection, 1, kExtents.size(), kExtents.data());
+  xcb_flush(connection);
+}
+const WindowAtoms& TakeAtoms() {
+  AskForAtoms();
+  WindowAtoms& atoms = Atoms();
+  if (atoms.connection != nullptr && !atoms.answered) {
+    atoms.answered = true;
+    if (auto reply = Own(xcb_intern_atom_reply(atoms.connection, atoms.motifCookie, nullptr))) {
+      atoms.motif = reply->atom;
+    }
+    if (auto reply = Own(xcb_intern_atom_reply(atoms.connection, atoms.extentsCookie, nullptr))) {
+      atoms.extents = reply->atom;
+    }
+  }
+  return atoms;
 }
 
 // Window managers read the decorations and functions once the window is mapped, so the hints
@@ -58,14 +93,14 @@ void WriteMotifHints(QWidget* window) {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   if (x11 == nullptr || x11->connection() == nullptr) return;
   xcb_connection_t* connection = x11->connection();
-  const auto atom = Atom(connection, "_MOTIF_WM_HINTS", false);
-  if (atom == nullptr) return;
+  const xcb_atom_t atom = TakeAtoms().motif;
+  if (atom == XCB_ATOM_NONE) return;
   const MotifHints hints = FixedDialogHints();
   const std::array<std::uint32_t, 5> values = {hints.flags, hints.functions, hints.decorations,
                                                static_cast<std::uint32_t>(hints.inputMode),
                                                hints.status};
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()),
-                      atom->atom, atom->atom, 32, values.size(), values.data());
+                      atom, atom, 32, values.size(), values.data());
   xcb_flush(connection);
 }
 
@@ -77,11 +112,9 @@ std::optional<FrameExtents> X11FrameExtents(QWidget* window) {
   xcb_connection_t* connection = x11->connection();
   const auto id = static_cast<xcb_window_t>(window->internalWinId());
   if (id == 0) return std::nullopt;
-  if (const auto atom = Atom(connection, "_NET_FRAME_EXTENTS", true);
-      atom != nullptr && atom->atom != XCB_ATOM_NONE) {
+  if (const xcb_atom_t atom = TakeAtoms().extents; atom != XCB_ATOM_NONE) {
     auto property = Own(xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, id, atom->atom, XCB_ATOM_CARDINAL, 0, 4),
-        nullptr));
+        connection, xcb_get_property(connection, 0, id, atom, XCB_ATOM_CARDINAL, 0, 4), nullptr));
     if (property != nullptr && property->format == 32 && property->value_len == 4) {
       const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(property.get()));
       const FrameExtents stated{static_cast<int>(v[0]), static_cast<int>(v[1]),
@@ -149,12 +182,7 @@ class KeepFixed final : public QObject, public QAbstractNativeEventFilter {
     // frame without telling its widgets, so the X11 events that frame the window are watched
     // until the frame is centred.
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-      auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-      if (x11 != nullptr && x11->connection() != nullptr) {
-        if (const auto atom = Atom(x11->connection(), "_NET_FRAME_EXTENTS", true)) {
-          frameExtents_ = atom->atom;
-        }
-      }
+      frameExtents_ = TakeAtoms().extents;
       QCoreApplication::instance()->installNativeEventFilter(this);
     }
   }
@@ -164,17 +192,22 @@ class KeepFixed final : public QObject, public QAbstractNativeEventFilter {
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     const xcb_window_t id = static_cast<xcb_window_t>(window_->internalWinId());
     bool framing = false;
+    // Nothing is asked of the server before a window manager has framed the window, so that a
+    // display without one costs nothing.
     switch (event->response_type & 0x7f) {
       case XCB_REPARENT_NOTIFY:
         framing = reinterpret_cast<const xcb_reparent_notify_event_t*>(event)->window == id;
+        framed_ = framed_ || framing;
         break;
       case XCB_CONFIGURE_NOTIFY:
-        framing = reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window == id;
+        framing =
+            framed_ && reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window == id;
         break;
       case XCB_PROPERTY_NOTIFY: {
         const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
         framing = property->window == id && property->atom == frameExtents_ &&
                   frameExtents_ != XCB_ATOM_NONE;
+        framed_ = framed_ || framing;
         break;
       }
       default:
@@ -240,6 +273,7 @@ class KeepFixed final : public QObject, public QAbstractNativeEventFilter {
       window_->move(origin.x - extents.left, origin.y - extents.top);
       return Done();
     }
+    if (!framed_) return;
     // The toolkit's own idea of the frame lags behind the window manager's.
     const std::optional<FrameExtents> extents = X11FrameExtents(window_);
     const std::optional<Point> now = X11ClientOrigin(window_);
@@ -261,6 +295,7 @@ class KeepFixed final : public QObject, public QAbstractNativeEventFilter {
   QSize size_;
   bool restoring_ = false;
   bool centred_ = false;
+  bool framed_ = false;  // a window manager has put the window into a frame
   int moves_ = 0;
   xcb_atom_t frameExtents_ = XCB_ATOM_NONE;
 };
@@ -401,6 +436,7 @@ void FixWindow(QWidget* form, int width, int height) {
   form->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                        Qt::MSWindowsFixedSizeDialogHint);
   form->setFixedSize(width, height);
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) AskForAtoms();
 }
 
 QWidget* ShowFixedWindow(QWidget* form) {
