@@ -213,6 +213,17 @@ std::vector<KeyStroke> ParseKeys(std::string_view keys) {
   return strokes;
 }
 
+// A message box stands over the program's window and is transient for it, so that the window
+// system places it there, also while another program has the focus.
+QWidget* BoxOwner() {
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    const Qt::WindowType type = top->windowType();
+    if (top->isVisible() && (type == Qt::Window || type == Qt::Dialog)) return top;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 Result<std::unique_ptr<Application>> Application::Create(int& argc, char** argv,
@@ -260,7 +271,7 @@ int MsgBox(std::string_view prompt, int buttons, std::string_view title) {
   const std::string shownTitle = title.empty() ? AppTitle() : std::string(title);
   if (const MessageBoxHandler handler = BoxHandler()) return handler(prompt, buttons, shownTitle);
   if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return vbOK;
-  const QPointer<QWidget> owner = QApplication::activeWindow();
+  const QPointer<QWidget> owner = BoxOwner();
   QMessageBox box(owner);
   box.setWindowTitle(QString::fromStdString(shownTitle));
   box.setTextFormat(Qt::PlainText);

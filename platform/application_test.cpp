@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -101,6 +102,34 @@ TEST(MessageBox, WindowThatOpenedTheBoxIsActiveAgainOnceItCloses) {
     for (int i = 0; i < 100 && !form->IsActive(); ++i) DoEvents();
     EXPECT_TRUE(form->IsActive()) << "after box " << box;
   }
+}
+
+TEST(MessageBox, BoxIsTransientForTheProgramsWindowAlsoWhenItIsNotActive) {
+  FormLayout layout;
+  layout.ClientWidth = 1500;
+  layout.ClientHeight = 1500;
+  auto form = std::move(*CreateForm(layout));
+  form->Show();
+  DoEvents();
+  QWidget* top = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->isVisible()) top = widget;
+  }
+  ASSERT_NE(top, nullptr);
+  QApplication::setActiveWindow(nullptr);
+  ASSERT_EQ(QApplication::activeWindow(), nullptr);
+  const QWindow* transientParent = nullptr;
+  bool modal = false;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    transientParent = box->windowHandle()->transientParent();
+    modal = box->isModal();
+    box->button(QMessageBox::Ok)->click();
+  });
+  EXPECT_EQ(MsgBox("Please enter a Year"), vbOK);
+  EXPECT_EQ(transientParent, top->windowHandle());
+  EXPECT_TRUE(modal);
 }
 
 TEST(Keystrokes, PlainCharactersAndEnterReachTheFocusedControl) {

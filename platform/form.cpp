@@ -33,6 +33,7 @@
 #include "platform/application.h"
 #include "platform/default_font_scope.h"
 #include "platform/internal.h"
+#include "platform/window_frame.h"
 
 namespace platform {
 namespace {
@@ -908,7 +909,7 @@ class FormImpl final : public Form {
   void Show() override;
   bool IsActive() const override { return widget_->isActiveWindow(); }
   void Activate() override {
-    widget_->raise();
+    widget_->window()->raise();
     widget_->activateWindow();
   }
   void Announce(std::string_view message) override { announcer_->Announce(message); }
@@ -984,7 +985,7 @@ bool AccessKeyFilter::eventFilter(QObject* watched, QEvent* event) {
       break;
   }
   if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
-  if (static_cast<QWidget*>(watched)->window() != form_.Widget()) return false;
+  if (static_cast<QWidget*>(watched)->window() != form_.Widget()->window()) return false;
   const auto* key = static_cast<const QKeyEvent*>(event);
   const Qt::KeyboardModifiers modifiers = key->modifiers();
   if ((modifiers & Qt::AltModifier) == 0 || (modifiers & Qt::ControlModifier) != 0) return false;
@@ -1176,10 +1177,8 @@ FormImpl::FormImpl(const FormLayout& layout)
       mdiChild_(layout.MDIChild),
       userMode_(layout.UserMode),
       backColor_(layout.BackColor) {
-  widget_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::MSWindowsFixedSizeDialogHint);
+  internal::FixWindow(widget_, Pixels(layout.ClientWidth), Pixels(layout.ClientHeight));
   widget_->setWindowTitle(FromUtf8(layout.Caption));
-  widget_->setFixedSize(Pixels(layout.ClientWidth), Pixels(layout.ClientHeight));
   widget_->setFont(internal::ToolkitFont(layout.Font));
   widget_->setAutoFillBackground(true);
   widget_->setPalette(SystemPalette(layout.BackColor));
@@ -1293,7 +1292,10 @@ FormImpl::~FormImpl() {
   widget_->Attach(nullptr);
   widget_->Unregister();
   controls_.clear();
+  // The window may be a frame around the form's widget.
+  QWidget* window = widget_->window();
   delete widget_;
+  if (window != widget_) delete window;
 }
 
 void FormImpl::Show() {
@@ -1301,13 +1303,9 @@ void FormImpl::Show() {
     loaded_ = true;
     if (const std::function<void()> load = load_) load();
   }
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    widget_->move(area.center() - QPoint(widget_->width() / 2, widget_->height() / 2));
-  }
-  widget_->show();
-  widget_->raise();
-  widget_->activateWindow();
+  QWidget* window = internal::ShowFixedWindow(widget_);
+  window->raise();
+  window->activateWindow();
   for (const std::string& name : tabOrder_) {
     if (Control* control = FindControl(name); control != nullptr && control->SetFocus()) break;
   }

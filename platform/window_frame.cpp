@@ -1,0 +1,459 @@
+// The form's window on X11 window managers, on Wayland compositors and on the offscreen
+// platform: fixed size, a title bar without buttons, the frame centred, the size kept.
+#include "platform/window_frame.h"
+
+#include <xcb/xcb.h>
+
+#include <QtGui/qguiapplication_platform.h>
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace platform::internal {
+namespace {
+
+constexpr Qt::WindowStates kOtherSizes = Qt::WindowMaximized | Qt::WindowFullScreen;
+
+template <class Reply>
+using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
+template <class Reply>
+Owned<Reply> Own(Reply* reply) {
+  return Owned<Reply>(reply, &std::free);
+}
+
+// The two atoms the window needs: asked for when the window is made and answered by the time
+// it is shown, so that start-up does not wait for the server.
+struct WindowAtoms {
+  xcb_connection_t* connection = nullptr;
+  xcb_intern_atom_cookie_t motifCookie{};
+  xcb_intern_atom_cookie_t extentsCookie{};
+  bool answered = false;
+  xcb_atom_t motif = XCB_ATOM_NONE;
+  xcb_atom_t extents = XCB_ATOM_NONE;  // none while no client uses the name
+};
+WindowAtoms& Atoms() {
+  static WindowAtoms atoms;
+  return atoms;
+}
+xcb_connection_t* X11Connection() {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 != nullptr ? x11->connection() : nullptr;
+}
+void AskForAtoms() {
+  WindowAtoms& atoms = Atoms();
+  xcb_connection_t* connection = X11Connection();
+  if (connection == nullptr || atoms.connection == connection) return;
+  atoms = {};
+  atoms.connection = connection;
+  static constexpr std::string_view kMotif = "_MOTIF_WM_HINTS";
+  static constexpr std::string_view kExtents = "_NET_FRAME_EXTENTS";
+  atoms.motifCookie = xcb_intern_atom(connection, 0, kMotif.size(), kMotif.data());
+  atoms.extentsCookie = xcb_intern_atom(connection, 1, kExtents.size(), kExtents.data());
+  xcb_flush(connection);
+}
+const WindowAtoms& TakeAtoms() {
+  AskForAtoms();
+  WindowAtoms& atoms = Atoms();
+  if (atoms.connection != nullptr && !atoms.answered) {
+    atoms.answered = true;
+    if (auto reply = Own(xcb_intern_atom_reply(atoms.connection, atoms.motifCookie, nullptr))) {
+      atoms.motif = reply->atom;
+    }
+    if (auto reply = Own(xcb_intern_atom_reply(atoms.connection, atoms.extentsCookie, nullptr))) {
+      atoms.extents = reply->atom;
+    }
+  }
+  return atoms;
+}
+
+// Window managers read the decorations and functions once the window is mapped, so the hints
+// are written after the toolkit made the window and before it is shown. The toolkit's own hints
+// for a title bar without buttons name functions only, which leaves some window managers to
+// draw their default buttons.
+void WriteMotifHints(QWidget* window) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr || x11->connection() == nullptr) return;
+  xcb_connection_t* connection = x11->connection();
+  const xcb_atom_t atom = TakeAtoms().motif;
+  if (atom == XCB_ATOM_NONE) return;
+  const MotifHints hints = FixedDialogHints();
+  const std::array<std::uint32_t, 5> values = {hints.flags, hints.functions, hints.decorations,
+                                               static_cast<std::uint32_t>(hints.inputMode),
+                                               hints.status};
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()),
+                      atom, atom, 32, values.size(), values.data());
+  xcb_flush(connection);
+}
+
+// The frame's extents as the window manager states them, else from the window that it put the
+// client into (not every window manager states them). None while the window is not framed.
+std::optional<FrameExtents> X11FrameExtents(QWidget* window) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr || x11->connection() == nullptr) return std::nullopt;
+  xcb_connection_t* connection = x11->connection();
+  const auto id = static_cast<xcb_window_t>(window->internalWinId());
+  if (id == 0) return std::nullopt;
+  if (const xcb_atom_t atom = TakeAtoms().extents; atom != XCB_ATOM_NONE) {
+    auto property = Own(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, id, atom, XCB_ATOM_CARDINAL, 0, 4), nullptr));
+    if (property != nullptr && property->format == 32 && property->value_len == 4) {
+      const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(property.get()));
+      const FrameExtents stated{static_cast<int>(v[0]), static_cast<int>(v[1]),
+                                static_cast<int>(v[2]), static_cast<int>(v[3])};
+      if (stated.left != 0 || stated.right != 0 || stated.top != 0 || stated.bottom != 0) {
+        return stated;
+      }
+    }
+  }
+  // The root window's child that holds the client is its frame.
+  xcb_window_t frame = id;
+  for (;;) {
+    auto tree = Own(xcb_query_tree_reply(connection, xcb_query_tree(connection, frame), nullptr));
+    if (tree == nullptr) return std::nullopt;
+    if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE) break;
+    frame = tree->parent;
+  }
+  if (frame == id) return std::nullopt;
+  auto offset = Own(xcb_translate_coordinates_reply(
+      connection, xcb_translate_coordinates(connection, id, frame, 0, 0), nullptr));
+  auto outer =
+      Own(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, frame), nullptr));
+  auto inner = Own(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr));
+  if (offset == nullptr || outer == nullptr || inner == nullptr) return std::nullopt;
+  const int left = offset->dst_x + outer->border_width;
+  const int top = offset->dst_y + outer->border_width;
+  return FrameExtents{left, outer->width + 2 * outer->border_width - inner->width - left, top,
+                      outer->height + 2 * outer->border_width - inner->height - top};
+}
+
+// Where the client area's corner stands on the screen, from the server itself.
+std::optional<Point> X11ClientOrigin(QWidget* window) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr || x11->connection() == nullptr) return std::nullopt;
+  xcb_connection_t* connection = x11->connection();
+  const auto id = static_cast<xcb_window_t>(window->internalWinId());
+  auto tree = Own(xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr));
+  if (tree == nullptr) return std::nullopt;
+  auto at = Own(xcb_translate_coordinates_reply(
+      connection, xcb_translate_coordinates(connection, id, tree->root, 0, 0), nullptr));
+  if (at == nullptr) return std::nullopt;
+  return Point{at->dst_x, at->dst_y};
+}
+
+// The window's gravity is north-west: a window manager puts the frame's corner where the
+// window is asked to stand. The toolkit's own move would take its own, older idea of the frame
+// into account.
+void X11MoveFrameTo(QWidget* window, Point corner) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr || x11->connection() == nullptr) return;
+  const std::array<std::uint32_t, 2> place = {static_cast<std::uint32_t>(corner.x),
+                                              static_cast<std::uint32_t>(corner.y)};
+  xcb_configure_window(x11->connection(), static_cast<xcb_window_t>(window->internalWinId()),
+                       XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place.data());
+  xcb_flush(x11->connection());
+}
+
+// Watches the top-level window: centres its frame once the window system has framed it, and
+// undoes any state or size the window system gives it other than its own. The layout is laid
+// out in twips for one size, so a larger window would only show it stuck in a corner.
+class KeepFixed final : public QObject, public QAbstractNativeEventFilter {
+ public:
+  KeepFixed(QWidget* window, QSize size) : QObject(window), window_(window), size_(size) {
+    // Some window managers frame the window without moving it: the toolkit then learns of the
+    // frame without telling its widgets, so the X11 events that frame the window are watched
+    // until the frame is centred.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+      frameExtents_ = TakeAtoms().extents;
+      QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+  }
+
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+    if (centred_ || eventType != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    const xcb_window_t id = static_cast<xcb_window_t>(window_->internalWinId());
+    bool framing = false;
+    // Nothing is asked of the server before a window manager has framed the window, so that a
+    // display without one costs nothing.
+    switch (event->response_type & 0x7f) {
+      case XCB_REPARENT_NOTIFY:
+        framing = reinterpret_cast<const xcb_reparent_notify_event_t*>(event)->window == id;
+        framed_ = framed_ || framing;
+        break;
+      case XCB_CONFIGURE_NOTIFY:
+        framing =
+            framed_ && reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window == id;
+        break;
+      case XCB_PROPERTY_NOTIFY: {
+        const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        framing = property->window == id && property->atom == frameExtents_ &&
+                  frameExtents_ != XCB_ATOM_NONE;
+        framed_ = framed_ || framing;
+        break;
+      }
+      default:
+        break;
+    }
+    // After the toolkit has handled the event and knows the frame.
+    if (framing) QTimer::singleShot(0, this, [this] { CentreOnce(); });
+    return false;
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != window_) return false;
+    switch (event->type()) {
+      case QEvent::WindowStateChange:
+        if (window_->windowState() & kOtherSizes) Restore();
+        break;
+      case QEvent::Resize:
+        if (window_->size() != size_) Restore();
+        break;
+      case QEvent::Show:
+      case QEvent::Move:
+      case QEvent::WindowActivate:
+        CentreOnce();
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  // Later, not inside the window system's own event: the request it answers has to be done
+  // before a new one makes sense to it.
+  void Restore() {
+    if (restoring_) return;
+    restoring_ = true;
+    QTimer::singleShot(0, this, [this] {
+      restoring_ = false;
+      if (window_->windowState() & kOtherSizes) {
+        window_->setWindowState(window_->windowState() & ~kOtherSizes);
+      }
+      if (window_->size() != size_) window_->resize(size_);
+    });
+  }
+
+  // The frame is known only once the window manager has put the window into it; without a
+  // window manager there is none, and the client area stands centred from the start.
+  void CentreOnce() {
+    if (centred_ || !window_->isVisible()) return;
+    const QScreen* screen = window_->screen();
+    if (screen == nullptr) return;
+    const QRect area = screen->availableGeometry();
+    const QRect client = window_->geometry();
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+      const QRect frame = window_->frameGeometry();
+      const FrameExtents extents{client.left() - frame.left(), frame.right() - client.right(),
+                                 client.top() - frame.top(), frame.bottom() - client.bottom()};
+      if (frame == client) return;
+      const Point origin = CentredClientOrigin(area.x(), area.y(), area.width(), area.height(),
+                                               client.width(), client.height(), extents);
+      // A window's position is its frame's.
+      window_->move(origin.x - extents.left, origin.y - extents.top);
+      return Done();
+    }
+    if (!framed_) return;
+    // The toolkit's own idea of the frame lags behind the window manager's.
+    const std::optional<FrameExtents> extents = X11FrameExtents(window_);
+    const std::optional<Point> now = X11ClientOrigin(window_);
+    if (!extents || !now) return;
+    const Point origin = CentredClientOrigin(area.x(), area.y(), area.width(), area.height(),
+                                             client.width(), client.height(), *extents);
+    // A window manager may still be placing the window when it states the frame, and place it
+    // after the request: the request is made again while the window is not there, a few times.
+    if ((now->x == origin.x && now->y == origin.y) || ++moves_ > kMaxMoves) return Done();
+    X11MoveFrameTo(window_, {origin.x - extents->left, origin.y - extents->top});
+  }
+  static constexpr int kMaxMoves = 4;
+  void Done() {
+    centred_ = true;
+    QCoreApplication::instance()->removeNativeEventFilter(this);
+  }
+
+  QWidget* window_;
+  QSize size_;
+  bool restoring_ = false;
+  bool centred_ = false;
+  bool framed_ = false;  // a window manager has put the window into a frame
+  int moves_ = 0;
+  xcb_atom_t frameExtents_ = XCB_ATOM_NONE;
+};
+
+// The title bar of the own frame: the window's icon and title, no buttons. A press on it moves
+// the window through the window system; a double click does nothing, since the window has one
+// size only.
+class TitleFrame final : public QWidget {
+ public:
+  explicit TitleFrame(QWidget* form) : form_(form) {
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setWindowTitle(form->windowTitle());
+    setWindowIcon(form->windowIcon());
+    form->setParent(this);
+    form->move(kFrameBorder, kFrameBorder + kTitleBarHeight);
+    setFixedSize(form->width() + 2 * kFrameBorder,
+                 form->height() + kTitleBarHeight + 2 * kFrameBorder);
+    form->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == form_) {
+      if (event->type() == QEvent::WindowTitleChange) {
+        setWindowTitle(form_->windowTitle());
+        update();
+      } else if (event->type() == QEvent::WindowIconChange) {
+        setWindowIcon(form_->windowIcon());
+        update();
+      }
+    }
+    return false;
+  }
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
+      update(0, 0, width(), kTitleBarHeight + kFrameBorder);
+    }
+    return QWidget::event(event);
+  }
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const bool active = isActiveWindow();
+    painter.fillRect(rect(), QColor(0x80, 0x80, 0x80));
+    const QRect bar(kFrameBorder, kFrameBorder, width() - 2 * kFrameBorder, kTitleBarHeight);
+    painter.fillRect(bar, active ? QColor(0xE4, 0xE4, 0xE4) : QColor(0xF2, 0xF2, 0xF2));
+    int textLeft = bar.left() + 6;
+    if (const QIcon icon = windowIcon(); !icon.isNull()) {
+      const int side = 16;
+      icon.paint(&painter, QRect(textLeft, bar.top() + (bar.height() - side) / 2, side, side));
+      textLeft += side + 6;
+    }
+    QFont font = painter.font();
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(active ? QColor(0x20, 0x20, 0x20) : QColor(0x80, 0x80, 0x80));
+    // Centred on the whole bar where it fits, as title bars are; else after the icon.
+    const QString title = windowTitle();
+    const int textWidth = painter.fontMetrics().horizontalAdvance(title);
+    QRect text = bar.adjusted(textLeft - bar.left(), 0, -6, 0);
+    if (textWidth <= bar.width() - 2 * (textLeft - bar.left())) {
+      text = bar;
+    }
+    painter.drawText(text, Qt::AlignCenter | Qt::TextSingleLine,
+                     painter.fontMetrics().elidedText(title, Qt::ElideRight, text.width()));
+  }
+  // The move starts once the pointer is dragged with the button held, as on other title bars:
+  // a click alone, or a double click, leaves the window where it is.
+  void mousePressEvent(QMouseEvent* event) override {
+    pressedAt_.reset();
+    if (event->button() == Qt::LeftButton &&
+        event->position().y() < kFrameBorder + kTitleBarHeight) {
+      pressedAt_ = event->position().toPoint();
+    }
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    if (!pressedAt_ || !(event->buttons() & Qt::LeftButton)) return;
+    if ((event->position().toPoint() - *pressedAt_).manhattanLength() <
+        QApplication::startDragDistance()) {
+      return;
+    }
+    pressedAt_.reset();
+    if (QWindow* window = windowHandle()) window->startSystemMove();
+  }
+  void mouseReleaseEvent(QMouseEvent*) override { pressedAt_.reset(); }
+  void mouseDoubleClickEvent(QMouseEvent*) override {}
+  void closeEvent(QCloseEvent* event) override {
+    // A close request for the window is the form's.
+    QCloseEvent forwarded;
+    QCoreApplication::sendEvent(form_, &forwarded);
+    event->setAccepted(forwarded.isAccepted());
+  }
+
+ private:
+  QPointer<QWidget> form_;
+  std::optional<QPoint> pressedAt_;  // a left press on the title bar, until it is dragged
+};
+
+QWidget* Show(QWidget* form, bool ownFrame) {
+  QWidget* window = ownFrame ? new TitleFrame(form) : form;
+  if (ownFrame) form->show();
+  const QSize size = window->size();
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    const Point origin = CentredClientOrigin(area.x(), area.y(), area.width(), area.height(),
+                                             size.width(), size.height(), {});
+    window->move(origin.x, origin.y);
+  }
+  window->installEventFilter(new KeepFixed(window, size));
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    window->winId();
+    WriteMotifHints(window);
+  }
+  window->show();
+  return window;
+}
+
+}  // namespace
+
+MotifHints FixedDialogHints() {
+  MotifHints hints;
+  hints.flags = kMotifFunctions | kMotifDecorations;
+  hints.functions = kMotifFuncMove;
+  hints.decorations = kMotifDecorBorder | kMotifDecorTitle;
+  return hints;
+}
+
+Point CentredClientOrigin(int areaX, int areaY, int areaWidth, int areaHeight, int clientWidth,
+                          int clientHeight, FrameExtents frame) {
+  const int frameWidth = frame.left + clientWidth + frame.right;
+  const int frameHeight = frame.top + clientHeight + frame.bottom;
+  // A frame larger than the area keeps its title bar and left edge on the screen.
+  const int frameX = areaX + std::max(0, (areaWidth - frameWidth) / 2);
+  const int frameY = areaY + std::max(0, (areaHeight - frameHeight) / 2);
+  return {frameX + frame.left, frameY + frame.top};
+}
+
+void FixWindow(QWidget* form, int width, int height) {
+  form->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::MSWindowsFixedSizeDialogHint);
+  form->setFixedSize(width, height);
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) AskForAtoms();
+}
+
+QWidget* ShowFixedWindow(QWidget* form) {
+  if (form->isWindow() && !form->isVisible()) {
+    // The toolkit's own title bar on Wayland draws minimise, maximise and close whatever the
+    // window's flags, and a maximise there ends the program: the compositor insists on the
+    // maximised size, which a window of fixed size cannot take.
+    return Show(form, QGuiApplication::platformName().startsWith(QLatin1String("wayland")));
+  }
+  QWidget* window = form->window();
+  window->show();
+  return window;
+}
+
+QWidget* ShowInOwnFrame(QWidget* form) {
+  if (form->isWindow() && !form->isVisible()) return Show(form, true);
+  return form->window();
+}
+
+}  // namespace platform::internal

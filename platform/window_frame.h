@@ -1,0 +1,72 @@
+// How the form's window meets the window system: fixed in size, a title bar with the title and
+// no window buttons, its whole frame centred on the screen, and back at its size whatever a
+// window manager or compositor asks of it. Internal to platform/; form.cpp builds the window's
+// contents, this file only frames and places it.
+#pragma once
+
+#include <cstdint>
+
+class QWidget;
+
+namespace platform::internal {
+
+// The Motif window-manager hints, as X11 window managers read them from _MOTIF_WM_HINTS.
+struct MotifHints {
+  std::uint32_t flags = 0;
+  std::uint32_t functions = 0;
+  std::uint32_t decorations = 0;
+  std::int32_t inputMode = 0;
+  std::uint32_t status = 0;
+};
+inline constexpr std::uint32_t kMotifFunctions = 1 << 0;
+inline constexpr std::uint32_t kMotifDecorations = 1 << 1;
+inline constexpr std::uint32_t kMotifFuncResize = 1 << 1;
+inline constexpr std::uint32_t kMotifFuncMove = 1 << 2;
+inline constexpr std::uint32_t kMotifFuncMinimize = 1 << 3;
+inline constexpr std::uint32_t kMotifFuncMaximize = 1 << 4;
+inline constexpr std::uint32_t kMotifFuncClose = 1 << 5;
+inline constexpr std::uint32_t kMotifDecorBorder = 1 << 1;
+inline constexpr std::uint32_t kMotifDecorResize = 1 << 2;
+inline constexpr std::uint32_t kMotifDecorTitle = 1 << 3;
+inline constexpr std::uint32_t kMotifDecorMenu = 1 << 4;
+inline constexpr std::uint32_t kMotifDecorMinimize = 1 << 5;
+inline constexpr std::uint32_t kMotifDecorMaximize = 1 << 6;
+
+// A fixed dialog border without a control box: a border and a title bar, and moving alone (a
+// window manager draws a close button for a window that offers closing). A close request that
+// still reaches the window ends the program all the same.
+MotifHints FixedDialogHints();
+
+// Frame extents as the window system reports them, in pixels.
+struct FrameExtents {
+  int left = 0;
+  int right = 0;
+  int top = 0;
+  int bottom = 0;
+};
+struct Point {
+  int x = 0;
+  int y = 0;
+};
+// Where the client area's top-left corner goes so that the whole frame stands in the centre of
+// the area (x, y, width, height). An odd pixel left over goes right and down.
+Point CentredClientOrigin(int areaX, int areaY, int areaWidth, int areaHeight, int clientWidth,
+                          int clientHeight, FrameExtents frame);
+
+// Makes the form's widget a window of fixed size with a title bar and no window buttons.
+void FixWindow(QWidget* form, int width, int height);
+
+// Shows the form's window centred with its frame, and keeps it at its size and in the normal
+// state from then on. Where the toolkit's own title bar would offer maximise (Wayland), the
+// form is shown inside a frame of this file that draws a title bar without buttons; the
+// returned widget is the top-level window either way.
+QWidget* ShowFixedWindow(QWidget* form);
+
+// As ShowFixedWindow, always in the own frame; tests show it on any platform.
+QWidget* ShowInOwnFrame(QWidget* form);
+
+// The title bar's height of the own frame, and its border, in logical pixels.
+inline constexpr int kTitleBarHeight = 24;
+inline constexpr int kFrameBorder = 1;
+
+}  // namespace platform::internal

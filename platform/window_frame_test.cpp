@@ -1,0 +1,209 @@
+// The form's window on the window system: where its frame is centred, the hints that ask X11
+// window managers for a title bar without buttons, the size and state kept against the window
+// system, and the own frame with its title bar.
+#include "platform/window_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+#include <cctype>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/application.h"
+
+namespace platform::internal {
+namespace {
+
+struct CentreCase {
+  const char* name;
+  int areaX, areaY, areaWidth, areaHeight;
+  FrameExtents frame;
+  Point expected;
+};
+
+// A 576 x 333 client area on a 1024 x 768 screen.
+const CentreCase kCentreCases[] = {
+    {"no frame: the client area itself in the centre", 0, 0, 1024, 768, {}, {224, 217}},
+    {"title bar of 20 and borders of 1: the frame in the centre",
+     0,
+     0,
+     1024,
+     768,
+     {1, 1, 20, 1},
+     {224, 227}},
+    {"title bar of 37 without borders: the frame in the centre",
+     0,
+     0,
+     1024,
+     768,
+     {0, 0, 37, 0},
+     {224, 236}},
+    {"a panel above the work area moves the frame down with it",
+     0,
+     24,
+     1024,
+     744,
+     {0, 0, 37, 0},
+     {224, 248}},
+    {"an odd pixel left over goes right and down", 0, 0, 1025, 769, {}, {224, 218}},
+    {"a frame taller than the work area keeps its title bar on the screen",
+     0,
+     0,
+     1024,
+     300,
+     {1, 1, 20, 1},
+     {224, 20}},
+};
+
+class CentredOrigin : public testing::TestWithParam<CentreCase> {};
+
+TEST_P(CentredOrigin, FrameStandsInTheMiddleOfTheWorkArea) {
+  const CentreCase& c = GetParam();
+  const Point origin =
+      CentredClientOrigin(c.areaX, c.areaY, c.areaWidth, c.areaHeight, 576, 333, c.frame);
+  EXPECT_EQ(origin.x, c.expected.x);
+  EXPECT_EQ(origin.y, c.expected.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CentredOrigin, testing::ValuesIn(kCentreCases),
+                         [](const testing::TestParamInfo<CentreCase>& info) {
+                           std::string name;
+                           for (const char* p = info.param.name; *p != '\0'; ++p) {
+                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                           }
+                           return name;
+                         });
+
+TEST(MotifHints, AskForATitleBarAndBorderAndMovingOnly) {
+  const MotifHints hints = FixedDialogHints();
+  // Both parts are stated; a window manager takes what is not stated as allowed.
+  EXPECT_EQ(hints.flags, kMotifFunctions | kMotifDecorations);
+  EXPECT_EQ(hints.decorations, kMotifDecorBorder | kMotifDecorTitle);
+  EXPECT_EQ(hints.decorations &
+                (kMotifDecorMenu | kMotifDecorMinimize | kMotifDecorMaximize | kMotifDecorResize),
+            0u);
+  EXPECT_EQ(hints.functions, kMotifFuncMove);
+  EXPECT_EQ(hints.functions &
+                (kMotifFuncResize | kMotifFuncMinimize | kMotifFuncMaximize | kMotifFuncClose),
+            0u);
+}
+
+void SettleUntil(const std::function<bool()>& done) {
+  for (int i = 0; i < 200 && !done(); ++i) {
+    DoEvents();
+    QTest::qWait(5);
+  }
+}
+
+struct StateCase {
+  const char* name;
+  Qt::WindowStates asked;
+};
+
+const StateCase kStateCases[] = {
+    {"maximised", Qt::WindowMaximized},
+    {"full screen", Qt::WindowFullScreen},
+    {"maximised and full screen", Qt::WindowMaximized | Qt::WindowFullScreen},
+};
+
+class AskedState : public testing::TestWithParam<StateCase> {};
+
+// Sees the window take the state it was asked for, before it comes back.
+class StateWatch final : public QObject {
+ public:
+  bool left = false;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::WindowStateChange &&
+        static_cast<QWidget*>(watched)->windowState() != Qt::WindowNoState) {
+      left = true;
+    }
+    return false;
+  }
+};
+
+TEST_P(AskedState, WindowComesBackToItsSizeAndTheNormalState) {
+  for (const bool ownFrame : {false, true}) {
+    SCOPED_TRACE(ownFrame ? "own frame" : "window system's frame");
+    auto* form = new QWidget;
+    FixWindow(form, 300, 200);
+    QWidget* window = ownFrame ? ShowInOwnFrame(form) : ShowFixedWindow(form);
+    const std::unique_ptr<QWidget> owner(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QSize size = window->size();
+    StateWatch watch;
+    window->installEventFilter(&watch);
+    // As a window manager or compositor would: through the platform window, not the widget.
+    window->windowHandle()->setWindowStates(GetParam().asked);
+    SettleUntil([&] {
+      return watch.left && window->windowState() == Qt::WindowNoState && window->size() == size;
+    });
+    window->removeEventFilter(&watch);
+    EXPECT_TRUE(watch.left);
+    EXPECT_EQ(window->windowState(), Qt::WindowNoState);
+    EXPECT_EQ(window->size(), size);
+    EXPECT_EQ(form->size(), QSize(300, 200));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AskedState, testing::ValuesIn(kStateCases),
+                         [](const testing::TestParamInfo<StateCase>& info) {
+                           std::string name;
+                           for (const char* p = info.param.name; *p != '\0'; ++p) {
+                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                           }
+                           return name;
+                         });
+
+// The form's side of a close request.
+class ClosingForm final : public QWidget {
+ public:
+  int closes = 0;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    ++closes;
+    event->accept();
+  }
+};
+
+TEST(OwnFrame, HoldsTheFormUnderATitleBarThatFollowsItsTitle) {
+  auto* form = new ClosingForm;
+  FixWindow(form, 300, 200);
+  form->setWindowTitle("Orvalen");
+  const std::unique_ptr<QWidget> window(ShowInOwnFrame(form));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  EXPECT_NE(window.get(), form);
+  EXPECT_EQ(form->window(), window.get());
+  EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_EQ(window->size(),
+            QSize(300 + 2 * kFrameBorder, 200 + kTitleBarHeight + 2 * kFrameBorder));
+  EXPECT_EQ(window->minimumSize(), window->maximumSize());
+  EXPECT_EQ(form->geometry(), QRect(kFrameBorder, kFrameBorder + kTitleBarHeight, 300, 200));
+
+  form->setWindowTitle("Orvalen- Saturday ,16, July, 2005");
+  EXPECT_EQ(window->windowTitle(), "Orvalen- Saturday ,16, July, 2005");
+
+  // A double click on the title bar, which would maximise elsewhere, changes nothing.
+  const QPoint title(window->width() / 2, kFrameBorder + kTitleBarHeight / 2);
+  QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, title);
+  DoEvents();
+  EXPECT_EQ(window->windowState(), Qt::WindowNoState);
+  EXPECT_EQ(window->size(),
+            QSize(300 + 2 * kFrameBorder, 200 + kTitleBarHeight + 2 * kFrameBorder));
+
+  // A close request for the window is the form's.
+  window->close();
+  EXPECT_EQ(form->closes, 1);
+}
+
+}  // namespace
+}  // namespace platform::internal
