@@ -1,0 +1,496 @@
+// Internal to platform/'s form host: the toolkit-side classes and helpers that its source files
+// share (the translation of events into messages, their routing, the standard controls, the
+// user-control host, the form and its class registry). Unlike internal.h this header brings in
+// the toolkit; only the form host's own files include it.
+#pragma once
+
+#include <QAccessible>
+#include <QApplication>
+#include <QColor>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QPalette>
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/accessibility.h"
+#include "platform/application.h"
+#include "platform/form.h"
+#include "platform/internal.h"
+
+namespace platform::internal {
+
+constexpr COLORREF kWindowBackground = 0x80000005;
+constexpr COLORREF kWindowText = 0x80000008;
+constexpr COLORREF kButtonText = 0x80000012;
+
+int Pixels(int twips);
+QColor ToQColor(COLORREF color);
+QString FromUtf8(std::string_view text);
+bool SameName(std::string_view a, std::string_view b);
+
+// The factory registered for a user-control class; null when none is.
+const UserControlFactory* FindUserControlFactory(std::string_view className);
+
+// Toolkit events as window messages.
+std::int16_t ShiftMask(Qt::KeyboardModifiers modifiers);
+// The modifiers held with a key. A modifier key itself counts as held while it is down and as
+// released with its release, as the desktop reports it, whatever the event source put in.
+Qt::KeyboardModifiers KeyModifiers(const QKeyEvent* key);
+bool IsInput(const QEvent* event);
+bool IsTabKey(const QKeyEvent* key);
+
+struct Message {
+  UINT msg = 0;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+};
+
+// The message of a toolkit event on one of the platform's windows, if it has one. Tab and
+// Shift+Tab stay the toolkit's focus navigation.
+std::optional<Message> MessageFor(const QEvent* event, bool isForm, bool mdiChild);
+
+// Windows whose leave was held back: the toolkit said the pointer left them when a modal window
+// came up, though the pointer never moved. Whether it left is settled when the pointer is next
+// heard of on the form.
+std::vector<HWND>& HeldLeaves();
+// The pointer is at `at` on the form `top` (in its coordinates), or off it: every held window of
+// that form that the pointer is not over any more gets its WM_MOUSELEAVE now; a window it is
+// still over keeps its request for the real leave.
+void SettleHeldLeaves(QWidget* top, std::optional<QPoint> at);
+
+// What the platform's windows share: the handle, the toolkit event behind the message being
+// sent (so that the innermost procedure can hand it to the toolkit), and the window services.
+class PlatformWindow : public internal::WindowHost {
+ public:
+  explicit PlatformWindow(QWidget* widget) : widget_(widget) {}
+
+  HWND Handle() const { return hWnd_; }
+  void Register(WNDPROC innermost) { hWnd_ = internal::RegisterWindow(std::move(innermost), this); }
+  void Unregister() {
+    if (hWnd_ != 0) internal::UnregisterWindow(hWnd_);
+    hWnd_ = 0;
+  }
+
+  bool ClientToScreen(POINT* point) const override {
+    const QPoint global = widget_->mapToGlobal(QPoint(point->x, point->y));
+    *point = {global.x(), global.y()};
+    return true;
+  }
+  void ApplyShape(const std::vector<RECT>* rects, bool redraw) override {
+    if (rects == nullptr) {
+      widget_->clearMask();
+    } else {
+      QRegion shape;
+      for (const RECT& r : *rects)
+        shape += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+      widget_->setMask(shape);
+    }
+    if (redraw) widget_->update();
+  }
+  void Redraw() override { widget_->update(); }
+  void ShowCursorShape(HCURSOR cursor) override {
+    widget_->setCursor(QCursor(static_cast<Qt::CursorShape>(internal::CursorShapeFor(cursor))));
+  }
+
+  // Sends the message of a toolkit event through the window's procedures. Returns false when
+  // the event has no message, so that the toolkit handles it as usual.
+  bool Route(QEvent* event, bool isForm, bool mdiChild);
+
+  // The toolkit event behind `msg`, once: a message sent from code, or sent again from inside
+  // a procedure, has none.
+  QEvent* TakePending(UINT msg);
+  // The keyboard state that comes with the message being handled.
+  Qt::KeyboardModifiers Modifiers(const QEvent* event) const;
+
+ protected:
+  ~PlatformWindow() = default;
+
+ private:
+  struct Pending {
+    QEvent* event = nullptr;
+    UINT msg = 0;
+  };
+  QWidget* widget_;
+  HWND hWnd_ = 0;
+  Pending pending_;
+};
+
+class ToolkitProcedure final : public WindowProcedure {
+ public:
+  explicit ToolkitProcedure(std::function<LRESULT(UINT, WPARAM, LPARAM)> handle)
+      : handle_(std::move(handle)) {}
+  LRESULT operator()(HWND, UINT uMsg, WPARAM wParam, LPARAM lParam) override {
+    return handle_(uMsg, wParam, lParam);
+  }
+
+ private:
+  std::function<LRESULT(UINT, WPARAM, LPARAM)> handle_;
+};
+
+class FormImpl;
+
+// A control of the layout; the form owns every one.
+class ControlImpl : public Control {
+ public:
+  ControlImpl(const ControlLayout& layout, QWidget* widget)
+      : name_(layout.Name), kind_(layout.Kind), widget_(widget) {
+    // The standard controls' windows have a handle and a procedure chain too; the toolkit
+    // handles their input itself.
+    hWnd_ = internal::RegisterWindow(nullptr, nullptr);
+  }
+  ~ControlImpl() override { internal::UnregisterWindow(hWnd_); }
+
+  const std::string& Name() const override { return name_; }
+  ControlKind Kind() const override { return kind_; }
+  HWND hWnd() const override { return hWnd_; }
+  bool Visible() const override { return !widget_->isHidden(); }
+  void SetVisible(bool visible) override { widget_->setHidden(!visible); }
+  bool SetFocus() override {
+    if (widget_->isHidden() || !widget_->isEnabled() || widget_->focusPolicy() == Qt::NoFocus) {
+      return false;
+    }
+    widget_->setFocus(Qt::OtherFocusReason);
+    return true;
+  }
+  bool HasFocus() const override {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr && (focus == widget_ || widget_->isAncestorOf(focus));
+  }
+  std::string Text() const override { return {}; }
+  void SetText(std::string_view) override {}
+  void SetChangeHandler(std::function<void()> handler) override { change_ = std::move(handler); }
+  int SelStart() const override { return 0; }
+  void SetSelStart(int) override {}
+  UserControl* Object() const override { return nullptr; }
+  void SetAccessibleName(std::string_view name) override {
+    // Unchanged names cost nothing: the toolkit announces every change to assistive technology.
+    if (const QString value = FromUtf8(name); widget_->accessibleName() != value) {
+      widget_->setAccessibleName(value);
+    }
+  }
+
+  QWidget* Widget() const { return widget_; }
+  virtual void Detach() {}
+
+ protected:
+  void RaiseChange() {
+    // A copy, so that a handler may replace itself while it runs.
+    if (const std::function<void()> handler = change_) handler();
+  }
+  void SetHandle(HWND hWnd) {
+    internal::UnregisterWindow(hWnd_);
+    hWnd_ = hWnd;
+  }
+
+  std::string name_;
+  ControlKind kind_;
+  QWidget* widget_;
+  HWND hWnd_ = 0;
+  std::function<void()> change_;
+};
+
+// Every colour the form's standard controls are drawn with comes from the system colours, the
+// form's background for its window colour; none from the desktop's theme, which may be dark
+// while the form is not. Message boxes are windows of their own and follow the desktop.
+QPalette SystemPalette(COLORREF back);
+// A text box, combo box, label, line or outline of the layout, on `parent`; a label's background
+// is the form's unless the layout gives one.
+std::unique_ptr<ControlImpl> MakeStandardControl(const ControlLayout& layout, QWidget* parent,
+                                                 COLORREF formBack);
+
+class UserControlHost;
+
+class UserControlWidget final : public QWidget,
+                                public PlatformWindow,
+                                public internal::AccessibleControl {
+ public:
+  explicit UserControlWidget(QWidget* parent) : QWidget(parent), PlatformWindow(this) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+  void Attach(UserControlHost* host) { host_ = host; }
+  bool ToolkitEvent(QEvent* event) { return QWidget::event(event); }
+
+  HWND AccessibleHandle() const override { return host_ != nullptr ? Handle() : 0; }
+  std::string AccessibleName() const override;
+  std::string AccessibleText() const override;
+  bool AccessiblePressed() const override;
+
+ protected:
+  bool event(QEvent* event) override;
+
+ private:
+  UserControlHost* host_ = nullptr;
+};
+
+// Reads a form's messages out to assistive technology: an empty widget, which takes no room,
+// no input and no focus, shown afresh for each message.
+class Announcer final : public QWidget, public internal::AccessibleAnnouncer {
+ public:
+  explicit Announcer(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    setGeometry(0, 0, 0, 0);
+    hide();
+  }
+  std::string AnnouncedText() const override { return text_; }
+  void Announce(std::string_view message) {
+    if (!parentWidget()->isVisible()) return;
+    hide();
+    text_ = std::string(message);
+    show();
+  }
+
+ private:
+  std::string text_;
+};
+
+class FormImpl;
+
+class UserControlHost final : public ControlImpl, public ControlBase {
+ public:
+  UserControlHost(const ControlLayout& layout, FormImpl& form, UserControlWidget* widget,
+                  std::unique_ptr<UserControl> object);
+  ~UserControlHost() override;
+
+  void Load(const ControlLayout& layout);
+  void Terminate() {
+    if (!terminated_) {
+      terminated_ = true;
+      object_->UserControl_Terminate();
+    }
+  }
+  void Detach() override {
+    widget_->Attach(nullptr);
+    widget_->Unregister();
+    hWnd_ = 0;
+  }
+  LRESULT Toolkit(UINT msg, WPARAM wParam, LPARAM lParam);
+  bool TakesAccessKey(char key) const {
+    return widget_->isEnabled() && widget_->isVisible() &&
+           accessKeys_.find(key) != std::string::npos;
+  }
+  void PressAccessKey(char key) { object_->UserControl_AccessKeyPress(key); }
+  void AmbientChanged(std::string_view name) { object_->UserControl_AmbientChanged(name); }
+  Status WriteProperties(PropertyBag& bag) { return object_->UserControl_WriteProperties(bag); }
+
+  // Control
+  UserControl* Object() const override { return object_.get(); }
+  bool Visible() const override { return ControlImpl::Visible(); }
+  void SetVisible(bool visible) override { ControlImpl::SetVisible(visible); }
+  // Kept here rather than in the widget, whose every change asks the toolkit for the widget's
+  // accessibility interface even when no screen reader listens; the month grid renames up to
+  // 31 cells at each step.
+  void SetAccessibleName(std::string_view name) override {
+    if (accessibleName_ == name) return;
+    accessibleName_ = std::string(name);
+    AnnounceName();
+  }
+  const std::string& AccessibleName() const { return accessibleName_; }
+
+  // ControlBase
+  HWND hWnd() const override { return ControlImpl::hWnd(); }
+  int ScaleWidth() const override { return widget_->width(); }
+  int ScaleHeight() const override { return widget_->height(); }
+  int Width() const override { return widthTwips_; }
+  int Height() const override { return heightTwips_; }
+  void SetWidth(int twips) override {
+    widthTwips_ = twips;
+    ApplySize();
+    object_->UserControl_Resize();
+  }
+  void SetHeight(int twips) override {
+    heightTwips_ = twips;
+    ApplySize();
+    object_->UserControl_Resize();
+  }
+  HDC hDC() const override { return hdc_; }
+  void Cls() override { internal::ClearSurface(hdc_, BackColor()); }
+  COLORREF BackColor() const override;
+  FontRef Font() const override { return font_; }
+  void SetFont(FontRef font) override;
+  COLORREF ForeColor() const override { return foreColor_; }
+  void SetForeColor(COLORREF color) override {
+    foreColor_ = color;
+    SetTextColor(hdc_, color);
+  }
+  bool Enabled() const override { return widget_->isEnabled(); }
+  void SetEnabled(bool enabled) override { widget_->setEnabled(enabled); }
+  void SetAccessKeys(std::string_view keys) override {
+    accessKeys_.clear();
+    for (const char c : keys) {
+      accessKeys_.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    }
+  }
+  std::string AccessKeys() const override { return accessKeys_; }
+  // A running form keeps no settings to renew: its layout's settings are fixed. The caption may
+  // have changed, and with it the name a screen reader reads.
+  void PropertyChanged(std::string_view) override { AnnounceName(); }
+  bool AmbientUserMode() const override;
+  bool AmbientDisplayAsDefault() const override;
+  std::string ExtenderName() const override { return name_; }
+  Form& Parent() const override;
+
+  void PaintSurface(QPaintEvent* event);
+  int DeviceScale() const;
+  void AnnounceName() {
+    if (!QAccessible::isActive()) return;
+    QAccessibleEvent changed(widget_, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
+  }
+
+ private:
+  void ApplySize() {
+    const int width = std::max(Pixels(widthTwips_), 0);
+    const int height = std::max(Pixels(heightTwips_), 0);
+    if (width == widget_->width() && height == widget_->height()) return;
+    widget_->resize(width, height);
+    internal::ResizeSurface(hdc_, width, height, BackColor());
+  }
+
+  FormImpl& form_;
+  UserControlWidget* widget_;
+  std::unique_ptr<UserControl> object_;
+  HDC hdc_ = 0;
+  int widthTwips_ = 0;
+  int heightTwips_ = 0;
+  FontRef font_;
+  int fontListener_ = 0;
+  COLORREF foreColor_ = kButtonText;
+  std::string accessKeys_;
+  std::string accessibleName_;
+  bool terminated_ = false;
+};
+
+class FormWidget final : public QWidget, public PlatformWindow {
+ public:
+  FormWidget() : PlatformWindow(this) { setMouseTracking(true); }
+  void Attach(FormImpl* form) { form_ = form; }
+  bool ToolkitEvent(QEvent* event) { return QWidget::event(event); }
+
+ protected:
+  bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent*) override {
+    // The window has no close button; a close request from the window manager ends the
+    // program as Exit does.
+    EndProgram();
+  }
+
+ private:
+  FormImpl* form_ = nullptr;
+};
+
+// Access keys are typed with Alt anywhere in the form, so the form watches all keys before
+// they reach the focused control; it also hears first where the pointer is.
+class AccessKeyFilter final : public QObject {
+ public:
+  explicit AccessKeyFilter(FormImpl& form) : form_(form) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  FormImpl& form_;
+};
+
+class FormImpl final : public Form {
+ public:
+  explicit FormImpl(const FormLayout& layout);
+  ~FormImpl() override;
+
+  Status Build(const FormLayout& layout);
+
+  HWND hWnd() const override { return widget_->Handle(); }
+  std::string Caption() const override { return widget_->windowTitle().toStdString(); }
+  void SetCaption(std::string_view caption) override { widget_->setWindowTitle(FromUtf8(caption)); }
+  bool MDIChild() const override { return mdiChild_; }
+  const std::vector<Control*>& Controls() const override { return controlList_; }
+  Control* FindControl(std::string_view name) const override {
+    for (Control* control : controlList_) {
+      if (SameName(control->Name(), name)) return control;
+    }
+    return nullptr;
+  }
+  Control* ActiveControl() const override {
+    const QWidget* focus = widget_->focusWidget();
+    if (focus == nullptr) return nullptr;
+    for (const auto& control : controls_) {
+      if (control->Widget() == focus || control->Widget()->isAncestorOf(focus)) {
+        return control.get();
+      }
+    }
+    return nullptr;
+  }
+  void SetLoadHandler(std::function<void()> handler) override { load_ = std::move(handler); }
+  void Show() override;
+  bool IsActive() const override { return widget_->isActiveWindow(); }
+  void Activate() override {
+    widget_->window()->raise();
+    widget_->activateWindow();
+  }
+  void Announce(std::string_view message) override { announcer_->Announce(message); }
+  void SetDefaultControl(std::string_view name) override;
+  Result<PropertyBag> SaveSettings(std::string_view name) override;
+  void UnloadControl(std::string_view name) override;
+
+  // The form's own handling is the toolkit's, for the messages that stem from its events.
+  LRESULT Toolkit(UINT msg) {
+    if (QEvent* event = widget_->TakePending(msg)) {
+      widget_->ToolkitEvent(event);
+      event->accept();
+    }
+    return 0;
+  }
+  bool PressAccessKey(char key) {
+    if (!widget_->isActiveWindow()) return false;
+    for (UserControlHost* host : userControls_) {
+      if (host->TakesAccessKey(key)) {
+        host->PressAccessKey(key);
+        return true;
+      }
+    }
+    return false;
+  }
+  FormWidget* Widget() const { return widget_; }
+  COLORREF BackColor() const { return backColor_; }
+  bool UserMode() const { return userMode_; }
+  bool IsDefault(std::string_view name) const {
+    return !defaultName_.empty() && SameName(defaultName_, name);
+  }
+
+ private:
+  UserControlHost* FindUserControl(std::string_view name) const {
+    for (UserControlHost* host : userControls_) {
+      if (SameName(host->Name(), name)) return host;
+    }
+    return nullptr;
+  }
+  void Remove(ControlImpl* control);
+
+  FormWidget* widget_;
+  Announcer* announcer_;
+  std::unique_ptr<AccessKeyFilter> filter_;
+  std::vector<std::unique_ptr<ControlImpl>> controls_;
+  std::vector<Control*> controlList_;
+  std::vector<UserControlHost*> userControls_;
+  std::vector<std::string> tabOrder_;
+  std::function<void()> load_;
+  bool loaded_ = false;
+  bool mdiChild_ = false;
+  bool userMode_ = true;
+  COLORREF backColor_ = kWindowBackground;
+  std::string defaultName_;
+};
+
+}  // namespace platform::internal
