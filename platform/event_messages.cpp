@@ -135,7 +135,7 @@ std::optional<Message> MessageFor(const QEvent* event, bool isForm, bool mdiChil
       const UINT msg = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
       // lParam as the desktop has it: repeat count 1, bit 29 with Alt, bit 30 for a repeat.
       LPARAM lParam = 1;
-      if (alt) lParam |= 1 << 29;
+      if (alt) lParam |= kAltContext;
       if (key->isAutoRepeat()) lParam |= 1 << 30;
       return Message{msg, VirtualKey(key->key()), lParam};
     }

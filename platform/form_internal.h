@@ -50,6 +50,9 @@ Qt::KeyboardModifiers KeyModifiers(const QKeyEvent* key);
 bool IsInput(const QEvent* event);
 bool IsTabKey(const QKeyEvent* key);
 
+// Bit 29 of a key message's lParam, its context code: Alt is held.
+inline constexpr LPARAM kAltContext = LPARAM{1} << 29;
+
 struct Message {
   UINT msg = 0;
   WPARAM wParam = 0;

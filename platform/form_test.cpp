@@ -426,6 +426,41 @@ TEST_F(FormTest, MouseMessagesBecomeNotificationsWithButtonShiftAndClientPositio
   EXPECT_EQ(TakeLog(), (Log{"A MouseDown 1 1 12 -2", "A MouseMove 3 0 1 2", "A DblClick"}));
 }
 
+// Sent from code, a message has the effect of the event it stands for: the modifiers that the
+// message carries count, whatever the keyboard holds.
+TEST_F(FormTest, MessageFromCodeTakesItsModifiersFromItsParameters) {
+  layout_ = SmallForm({ProbeAt("A", 10, 10)});
+  Form& form = Make(layout_);
+  ShowActive();
+  TakeLog();
+  const HWND a = form.FindControl("A")->hWnd();
+  constexpr LPARAM kAlt = LPARAM{1} << 29;
+  struct Row {
+    const char* name;
+    UINT msg;
+    WPARAM wParam;
+    LPARAM lParam;
+    const char* seen;
+  };
+  const Row rows[] = {
+      {"control with a click", WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, MakeLParam(3, 4),
+       "A MouseDown 1 2 3 4"},
+      {"shift and control with a release", WM_RBUTTONUP, MK_SHIFT | MK_CONTROL, MakeLParam(5, 6),
+       "A MouseUp 2 3 5 6"},
+      {"control with a move", WM_MOUSEMOVE, MK_CONTROL, MakeLParam(7, 8), "A MouseMove 0 2 7 8"},
+      {"a key alone", WM_KEYDOWN, 'A', 1, "A KeyDown 65 0"},
+      {"Alt in the context code of a key down", WM_KEYDOWN, 'A', 1 | kAlt, "A KeyDown 65 4"},
+      {"a system key down", WM_SYSKEYDOWN, 'A', 1 | kAlt, "A KeyDown 65 4"},
+      {"a system key up", WM_SYSKEYUP, 'A', 1 | kAlt, "A KeyUp 65 4"},
+      {"a key up alone", WM_KEYUP, VK_SPACE, 1, "A KeyUp 32 0"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    SendMessageA(a, row.msg, row.wParam, row.lParam);
+    EXPECT_EQ(TakeLog(), (Log{row.seen}));
+  }
+}
+
 TEST_F(FormTest, SwallowedMessageNeverReachesTheControl) {
   layout_ = SmallForm({ProbeAt("A", 10, 10)});
   Form& form = Make(layout_);

@@ -120,7 +120,10 @@ void UserControlHost::PaintSurface(QPaintEvent*) {
 }
 
 // The toolkit's own handling of a user control's window: the notifications of the control.
-// Everything is decoded from the message, so a message sent from code has the same effect.
+// What a message carries is decoded from it, so a message sent from code has the same effect as
+// the event it stands for: the mouse keys, Shift and Control of a mouse message from wParam,
+// the point from lParam, Alt of a key message from its number or the context code (bit 29 of
+// lParam). The rest is no part of the message on the desktop either and is read where noted.
 LRESULT UserControlHost::Toolkit(UINT msg, WPARAM wParam, LPARAM lParam) {
   QEvent* event = widget_->TakePending(msg);
   const float x = static_cast<float>(LowWordSigned(lParam));
@@ -129,6 +132,8 @@ LRESULT UserControlHost::Toolkit(UINT msg, WPARAM wParam, LPARAM lParam) {
     std::int16_t shift = 0;
     if (wParam & MK_SHIFT) shift |= 1;
     if (wParam & MK_CONTROL) shift |= 2;
+    // A mouse message has no bit for Alt: read from the event behind the message, or from the
+    // keyboard's state for a message sent from code.
     if (widget_->Modifiers(event) & Qt::AltModifier) shift |= 4;
     return shift;
   };
@@ -173,8 +178,12 @@ LRESULT UserControlHost::Toolkit(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SYSKEYDOWN:
     case WM_KEYUP:
     case WM_SYSKEYUP: {
-      std::int16_t shift = ShiftMask(widget_->Modifiers(event));
-      if (msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP) shift |= 4;
+      // A key message has no bits for Shift and Control: read from the event behind the
+      // message, or from the keyboard's state for a message sent from code.
+      Qt::KeyboardModifiers held = widget_->Modifiers(event);
+      held.setFlag(Qt::AltModifier, false);
+      std::int16_t shift = ShiftMask(held);
+      if (msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP || (lParam & kAltContext) != 0) shift |= 4;
       const auto key = static_cast<std::int16_t>(wParam);
       if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) {
         object_->UserControl_KeyDown(key, shift);
