@@ -59,7 +59,8 @@ FormImpl::FormImpl(const FormLayout& layout)
       mdiChild_(layout.MDIChild),
       userMode_(layout.UserMode),
       backColor_(layout.BackColor) {
-  internal::FixWindow(widget_, Pixels(layout.ClientWidth), Pixels(layout.ClientHeight));
+  internal::FixWindow(widget_, PixelsFromTwips(layout.ClientWidth),
+                      PixelsFromTwips(layout.ClientHeight));
   widget_->setWindowTitle(FromUtf8(layout.Caption));
   widget_->setFont(internal::ToolkitFont(layout.Font));
   widget_->setAutoFillBackground(true);
@@ -181,7 +182,7 @@ void FormImpl::Show() {
 void FormImpl::SetDefaultControl(std::string_view name) {
   const std::string old = std::exchange(defaultName_, std::string(name));
   for (UserControlHost* host : userControls_) {
-    const bool was = !old.empty() && SameName(old, host->Name());
+    const bool was = !old.empty() && EqualsIgnoringCase(old, host->Name());
     if (was != IsDefault(host->Name())) host->AmbientChanged("DisplayAsDefault");
   }
 }

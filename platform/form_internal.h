@@ -30,14 +30,8 @@
 
 namespace platform::internal {
 
-constexpr COLORREF kWindowBackground = 0x80000005;
-constexpr COLORREF kWindowText = 0x80000008;
-constexpr COLORREF kButtonText = 0x80000012;
-
-int Pixels(int twips);
 QColor ToQColor(COLORREF color);
 QString FromUtf8(std::string_view text);
-bool SameName(std::string_view a, std::string_view b);
 
 // The factory registered for a user-control class; null when none is.
 const UserControlFactory* FindUserControlFactory(std::string_view className);
@@ -355,8 +349,8 @@ class UserControlHost final : public ControlImpl, public ControlBase {
 
  private:
   void ApplySize() {
-    const int width = std::max(Pixels(widthTwips_), 0);
-    const int height = std::max(Pixels(heightTwips_), 0);
+    const int width = std::max(PixelsFromTwips(widthTwips_), 0);
+    const int height = std::max(PixelsFromTwips(heightTwips_), 0);
     if (width == widget_->width() && height == widget_->height()) return;
     widget_->resize(width, height);
     internal::ResizeSurface(hdc_, width, height, BackColor());
@@ -370,7 +364,7 @@ class UserControlHost final : public ControlImpl, public ControlBase {
   int heightTwips_ = 0;
   FontRef font_;
   int fontListener_ = 0;
-  COLORREF foreColor_ = kButtonText;
+  COLORREF foreColor_ = kSystemButtonText;
   std::string accessKeys_;
   std::string accessibleName_;
   bool terminated_ = false;
@@ -421,7 +415,7 @@ class FormImpl final : public Form {
   const std::vector<Control*>& Controls() const override { return controlList_; }
   Control* FindControl(std::string_view name) const override {
     for (Control* control : controlList_) {
-      if (SameName(control->Name(), name)) return control;
+      if (EqualsIgnoringCase(control->Name(), name)) return control;
     }
     return nullptr;
   }
@@ -469,13 +463,13 @@ class FormImpl final : public Form {
   COLORREF BackColor() const { return backColor_; }
   bool UserMode() const { return userMode_; }
   bool IsDefault(std::string_view name) const {
-    return !defaultName_.empty() && SameName(defaultName_, name);
+    return !defaultName_.empty() && EqualsIgnoringCase(defaultName_, name);
   }
 
  private:
   UserControlHost* FindUserControl(std::string_view name) const {
     for (UserControlHost* host : userControls_) {
-      if (SameName(host->Name(), name)) return host;
+      if (EqualsIgnoringCase(host->Name(), name)) return host;
     }
     return nullptr;
   }
@@ -492,7 +486,7 @@ class FormImpl final : public Form {
   bool loaded_ = false;
   bool mdiChild_ = false;
   bool userMode_ = true;
-  COLORREF backColor_ = kWindowBackground;
+  COLORREF backColor_ = kSystemWindowBackground;
   std::string defaultName_;
 };
 

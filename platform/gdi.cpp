@@ -152,11 +152,7 @@ constexpr std::array<COLORREF, 25> kSystemColours = {
     RGB(255, 255, 225),  // 24 tooltip background
 };
 
-QRgb ToPixel(COLORREF color) {
-  const COLORREF c = ResolveColor(color);
-  return qRgb(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
-              static_cast<int>((c >> 16) & 0xFF));
-}
+using internal::ToPixel;
 
 COLORREF FromPixel(QRgb pixel) {
   return RGB(qRed(pixel), qGreen(pixel), qBlue(pixel));
@@ -581,6 +577,11 @@ int SetWindowRgn(HWND hWnd, HRGN region, bool redraw) {
 }
 
 namespace internal {
+
+std::uint32_t ToPixel(COLORREF color) {
+  const COLORREF c = ResolveColor(color);
+  return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+}
 
 bool ResizeSurface(HDC hdc, int width, int height, COLORREF fill) {
   Surface* surface = FindSurface(hdc);

@@ -145,4 +145,7 @@ QFont ToolkitFont(const FontDesc& desc);
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 
+// A colour as a surface pixel (0xFFRRGGBB), a system colour resolved to the desktop's.
+std::uint32_t ToPixel(COLORREF color);
+
 }  // namespace platform::internal

@@ -12,25 +12,12 @@
 
 namespace platform::internal {
 
-int Pixels(int twips) {
-  return qRound(twips / 15.0);
-}
-
 QColor ToQColor(COLORREF color) {
-  const COLORREF c = ResolveColor(color);
-  return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
-                static_cast<int>((c >> 16) & 0xFF));
+  return QColor::fromRgb(ToPixel(color));
 }
 
 QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
 }
 
 namespace {
@@ -48,8 +35,8 @@ Qt::Alignment HorizontalAlignment(Alignment align) {
 }
 
 void Place(QWidget* widget, const ControlLayout& layout) {
-  widget->setGeometry(Pixels(layout.Left), Pixels(layout.Top), Pixels(layout.Width),
-                      Pixels(layout.Height));
+  widget->setGeometry(PixelsFromTwips(layout.Left), PixelsFromTwips(layout.Top),
+                      PixelsFromTwips(layout.Width), PixelsFromTwips(layout.Height));
 }
 
 void SetColours(QWidget* widget, QPalette::ColorRole ground, COLORREF back, QPalette::ColorRole ink,
@@ -71,8 +58,8 @@ class TextBoxImpl final : public ControlImpl {
     edit_->setAlignment(HorizontalAlignment(layout.Align) | Qt::AlignVCenter);
     edit_->setReadOnly(layout.Locked);
     if (layout.MaxLength > 0) edit_->setMaxLength(layout.MaxLength);
-    SetColours(edit_, QPalette::Base, layout.BackColor.value_or(kWindowBackground), QPalette::Text,
-               layout.ForeColor.value_or(kWindowText));
+    SetColours(edit_, QPalette::Base, layout.BackColor.value_or(kSystemWindowBackground),
+               QPalette::Text, layout.ForeColor.value_or(kSystemWindowText));
     if (layout.Font) edit_->setFont(internal::ToolkitFont(*layout.Font));
     edit_->setText(FromUtf8(layout.Text));
     // Connected after the layout's text, so that the handler sees changes from then on only.
@@ -159,7 +146,7 @@ class LabelImpl final : public ControlImpl {
     }
     label_->setAutoFillBackground(true);
     SetColours(label_, QPalette::Window, layout.BackColor.value_or(formBack), QPalette::WindowText,
-               layout.ForeColor.value_or(kWindowText));
+               layout.ForeColor.value_or(kSystemWindowText));
     if (layout.Font) label_->setFont(internal::ToolkitFont(*layout.Font));
     SetText(layout.Text);
   }
@@ -204,14 +191,14 @@ class Decoration final : public QWidget {
 };
 
 QWidget* MakeDecoration(const ControlLayout& layout, QWidget* parent) {
-  const QColor colour = ToQColor(layout.BorderColor.value_or(kWindowText));
+  const QColor colour = ToQColor(layout.BorderColor.value_or(kSystemWindowText));
   if (layout.Kind == ControlKind::Shape) {
     auto* shape = new Decoration(parent, colour, std::nullopt);
     Place(shape, layout);
     return shape;
   }
-  const QPoint a(Pixels(layout.Left), Pixels(layout.Top));
-  const QPoint b(Pixels(layout.X2), Pixels(layout.Y2));
+  const QPoint a(PixelsFromTwips(layout.Left), PixelsFromTwips(layout.Top));
+  const QPoint b(PixelsFromTwips(layout.X2), PixelsFromTwips(layout.Y2));
   const QRect box = QRect(a, b).normalized();
   auto* line = new Decoration(parent, colour, QLine(a - box.topLeft(), b - box.topLeft()));
   line->setGeometry(box);

@@ -33,8 +33,9 @@ UserControlHost::UserControlHost(const ControlLayout& layout, FormImpl& form,
       object_(std::move(object)),
       widthTwips_(layout.Width),
       heightTwips_(layout.Height) {
-  widget_->move(Pixels(layout.Left), Pixels(layout.Top));
-  widget_->resize(std::max(Pixels(layout.Width), 0), std::max(Pixels(layout.Height), 0));
+  widget_->move(PixelsFromTwips(layout.Left), PixelsFromTwips(layout.Top));
+  widget_->resize(std::max(PixelsFromTwips(layout.Width), 0),
+                  std::max(PixelsFromTwips(layout.Height), 0));
   widget_->Register(std::make_shared<ToolkitProcedure>(
       [this](UINT msg, WPARAM wParam, LPARAM lParam) { return Toolkit(msg, wParam, lParam); }));
   SetHandle(widget_->Handle());
