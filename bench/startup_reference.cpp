@@ -14,7 +14,7 @@
 
 namespace {
 
-struct Place {
+struct TwipsRect {
   const char* text;
   int left;
   int top;
@@ -23,7 +23,7 @@ struct Place {
 };
 
 // Places in twips, 15 to the pixel, as the calculator's own layout gives them.
-constexpr Place kButtons[] = {
+constexpr TwipsRect kButtons[] = {
     {"< Month", 240, 4200, 975, 375},
     {"Month >", 2640, 4200, 975, 375},
     {"Today", 1440, 4320, 975, 375},
@@ -38,7 +38,7 @@ constexpr Place kButtons[] = {
     {"Exit", 7320, 4560, 1095, 375},
     {"www.example.org", 3960, 4200, 4455, 255},
 };
-constexpr Place kLineEdits[] = {
+constexpr TwipsRect kLineEdits[] = {
     {"July/2005", 240, 120, 3375, 375},
     {"16-Jul-2005", 1800, 3720, 1815, 270},
     {"--/---/----", 4200, 840, 1300, 300},
@@ -50,7 +50,7 @@ constexpr Place kLineEdits[] = {
     {"--/---/----", 4200, 3120, 1300, 375},
     {"2005", 5160, 3720, 855, 315},
 };
-constexpr Place kLabels[] = {
+constexpr TwipsRect kLabels[] = {
     {"Selected date:", 240, 3720, 1455, 255},
     {"  Days between dates", 3960, 120, 2175, 255},
     {"Day(s)", 6840, 480, 1335, 255},
@@ -65,7 +65,7 @@ constexpr const char* kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "
 using platform::PixelsFromTwips;
 
 template <typename W>
-W* Placed(QWidget* parent, const Place& place, const QString& text) {
+W* Placed(QWidget* parent, const TwipsRect& place, const QString& text) {
   auto* widget = new W(text, parent);
   widget->setGeometry(PixelsFromTwips(place.left), PixelsFromTwips(place.top),
                       PixelsFromTwips(place.width), PixelsFromTwips(place.height));
@@ -73,7 +73,7 @@ W* Placed(QWidget* parent, const Place& place, const QString& text) {
 }
 
 template <typename W>
-W* Placed(QWidget* parent, const Place& place) {
+W* Placed(QWidget* parent, const TwipsRect& place) {
   return Placed<W>(parent, place, QString::fromUtf8(place.text));
 }
 
@@ -87,16 +87,16 @@ int main(int argc, char** argv) {
 
   // The line edits come first so that, as in orvalen, the first focus and its blinking caret
   // are in the month box.
-  for (const Place& place : kLineEdits) Placed<QLineEdit>(&window, place);
+  for (const TwipsRect& place : kLineEdits) Placed<QLineEdit>(&window, place);
   for (int i = 0; i < 42; ++i) {
-    const Place cell{"", 240 + 480 * (i % 7), 840 + 480 * (i / 7), 495, 420};
+    const TwipsRect cell{"", 240 + 480 * (i % 7), 840 + 480 * (i / 7), 495, 420};
     Placed<QPushButton>(&window, cell, QString::number(i % 31 + 1));
   }
-  for (const Place& place : kButtons) Placed<QPushButton>(&window, place);
+  for (const TwipsRect& place : kButtons) Placed<QPushButton>(&window, place);
   for (int k = 0; k < 7; ++k) {
     Placed<QLabel>(&window, {kWeekdays[k], 240 + 480 * k, 520, 495, 255});
   }
-  for (const Place& place : kLabels) Placed<QLabel>(&window, place);
+  for (const TwipsRect& place : kLabels) Placed<QLabel>(&window, place);
 
   auto* months = new QComboBox(&window);
   months->setEditable(true);

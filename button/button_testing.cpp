@@ -160,7 +160,7 @@ std::vector<platform::COLORREF> Snapshot(platform::HDC hdc, int width, int heigh
 platform::ControlLayout ButtonLayout(
     std::string name, int left, int top, int width, int height,
     std::vector<std::pair<std::string, platform::PropertyValue>> settings) {
-  platform::ControlLayout control = platform::testing_support::Place(
+  platform::ControlLayout control = platform::testing_support::ControlAtPixels(
       platform::ControlKind::UserControl, std::move(name), left, top, width, height);
   control.ClassName = ClassName;
   control.Settings = std::move(settings);

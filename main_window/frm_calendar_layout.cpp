@@ -45,7 +45,8 @@ FontDesc Verdana(double points, bool bold = false) {
   return font;
 }
 
-ControlLayout Place(ControlKind kind, std::string name, int left, int top, int width, int height) {
+ControlLayout ControlAtTwips(ControlKind kind, std::string name, int left, int top, int width,
+                             int height) {
   ControlLayout control;
   control.Kind = kind;
   control.Name = std::move(name);
@@ -59,7 +60,8 @@ ControlLayout Place(ControlKind kind, std::string name, int left, int top, int w
 // Text boxes are plain text on the window: its background and text colours.
 ControlLayout TextBox(std::string name, std::string text, int left, int top, int width,
                       int height) {
-  ControlLayout box = Place(ControlKind::TextBox, std::move(name), left, top, width, height);
+  ControlLayout box =
+      ControlAtTwips(ControlKind::TextBox, std::move(name), left, top, width, height);
   box.Text = std::move(text);
   box.BackColor = kSystemWindowBackground;
   box.ForeColor = kSystemWindowText;
@@ -68,7 +70,8 @@ ControlLayout TextBox(std::string name, std::string text, int left, int top, int
 
 ControlLayout Label(std::string name, std::string text, int left, int top, int width, int height,
                     Alignment align) {
-  ControlLayout label = Place(ControlKind::Label, std::move(name), left, top, width, height);
+  ControlLayout label =
+      ControlAtTwips(ControlKind::Label, std::move(name), left, top, width, height);
   label.Text = std::move(text);
   label.Align = align;
   label.BackColor = kSystemWindowBackground;
@@ -100,7 +103,8 @@ ControlLayout TitleLabel(std::string name, std::string text, int left, int top, 
 }
 
 ControlLayout Shape(std::string name, int left, int top, int width, int height) {
-  ControlLayout shape = Place(ControlKind::Shape, std::move(name), left, top, width, height);
+  ControlLayout shape =
+      ControlAtTwips(ControlKind::Shape, std::move(name), left, top, width, height);
   shape.BorderColor = kPanelFrame;
   return shape;
 }
@@ -109,7 +113,7 @@ ControlLayout Shape(std::string name, int left, int top, int width, int height) 
 ControlLayout Button(std::string name, std::string_view caption, int left, int top, int width,
                      int height) {
   ControlLayout control =
-      Place(ControlKind::UserControl, std::move(name), left, top, width, height);
+      ControlAtTwips(ControlKind::UserControl, std::move(name), left, top, width, height);
   control.ClassName = button::ClassName;
   std::vector<std::pair<std::string, platform::PropertyValue>> settings;
   if (!caption.empty()) settings.emplace_back("Caption", std::string(caption));
@@ -154,7 +158,7 @@ void AddCalendarArea(std::vector<ControlLayout>& controls) {
   fullDate.Align = Alignment::Center;
   controls.push_back(std::move(fullDate));
 
-  ControlLayout line = Place(ControlKind::Line, "Line1", 240, 4080, 0, 0);
+  ControlLayout line = ControlAtTwips(ControlKind::Line, "Line1", 240, 4080, 0, 0);
   line.X2 = 3600;
   line.Y2 = 4080;
   line.BorderColor = kSystemWindowText;
@@ -230,7 +234,7 @@ void AddGoRowAndCommands(std::vector<ControlLayout>& controls) {
   controls.push_back(
       Caption("Label15", "Month", 6120, 3720, 615, 255, Alignment::Right, "cboMonths"));
 
-  ControlLayout months = Place(ControlKind::ComboBox, "cboMonths", 6840, 3720, 855, 330);
+  ControlLayout months = ControlAtTwips(ControlKind::ComboBox, "cboMonths", 6840, 3720, 855, 330);
   months.Text = "01";
   for (int m = 1; m <= 12; ++m) {
     months.ListItems.push_back(

@@ -112,7 +112,7 @@ class FrmCalendarTest : public testing::Test {
 
   // The pointer comes in over the control's edge and stops at its centre.
   void MoveOver(std::string_view name) {
-    const QRect place = window_->Place(name);
+    const QRect place = window_->PixelRect(name);
     window_->User().Move(place.topLeft() + QPoint(1, 1));
     window_->User().Move(place.center());
     window_->Settle();

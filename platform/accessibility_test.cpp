@@ -21,7 +21,7 @@
 namespace platform {
 namespace {
 
-using testing_support::Place;
+using testing_support::ControlAtPixels;
 
 // A user control that shows a settable caption and pressed look, and notes its keys.
 class Speaker final : public UserControl {
@@ -43,7 +43,8 @@ class Speaker final : public UserControl {
 };
 
 ControlLayout SpeakerAt(std::string name, int left) {
-  ControlLayout control = Place(ControlKind::UserControl, std::move(name), left, 10, 40, 20);
+  ControlLayout control =
+      ControlAtPixels(ControlKind::UserControl, std::move(name), left, 10, 40, 20);
   control.ClassName = Speaker::kClass;
   return control;
 }
@@ -74,22 +75,22 @@ class AccessibilityTest : public testing::Test {
     layout.Controls.push_back(SpeakerAt("spkOne", 10));
     layout.Controls.back().AccessibleDescription = "Panel: start date";
     layout.Controls.push_back(SpeakerAt("spkTwo", 60));
-    ControlLayout caption = Place(ControlKind::Label, "lblWhen", 10, 40, 60, 17);
+    ControlLayout caption = ControlAtPixels(ControlKind::Label, "lblWhen", 10, 40, 60, 17);
     caption.Text = "When:";
     caption.LabelFor = "txtWhen";
     layout.Controls.push_back(caption);
-    ControlLayout when = Place(ControlKind::TextBox, "txtWhen", 80, 40, 80, 20);
+    ControlLayout when = ControlAtPixels(ControlKind::TextBox, "txtWhen", 80, 40, 80, 20);
     when.Text = "today";
     layout.Controls.push_back(when);
-    ControlLayout count = Place(ControlKind::Label, "lblCount", 10, 70, 60, 17);
+    ControlLayout count = ControlAtPixels(ControlKind::Label, "lblCount", 10, 70, 60, 17);
     count.Text = "Day(s)";
     count.LabelFor = "txtNamed";
     layout.Controls.push_back(count);
-    ControlLayout named = Place(ControlKind::TextBox, "txtNamed", 80, 70, 80, 20);
+    ControlLayout named = ControlAtPixels(ControlKind::TextBox, "txtNamed", 80, 70, 80, 20);
     named.AccessibleName = "Panel: count";
     named.Text = "0";
     layout.Controls.push_back(named);
-    ControlLayout result = Place(ControlKind::Label, "lblResult", 170, 70, 80, 17);
+    ControlLayout result = ControlAtPixels(ControlKind::Label, "lblResult", 170, 70, 80, 17);
     result.Text = "3 years";
     result.AccessibleName = "Panel: result";
     layout.Controls.push_back(result);

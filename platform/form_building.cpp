@@ -80,7 +80,7 @@ FormImpl::FormImpl(const FormLayout& layout)
     widget_->setWindowIcon(QIcon(QPixmap::fromImage(icon)));
   }
   widget_->Register(std::make_shared<ToolkitProcedure>(
-      [this](UINT msg, WPARAM, LPARAM) { return Toolkit(msg); }));
+      [this](UINT msg, WPARAM, LPARAM) { return InnermostProcedure(msg); }));
   widget_->Attach(this);
   tabOrder_ = layout.TabOrder;
   filter_ = std::make_unique<AccessKeyFilter>(*this);

@@ -273,7 +273,7 @@ class UserControlHost final : public ControlImpl, public ControlBase {
     widget_->Unregister();
     hWnd_ = 0;
   }
-  LRESULT Toolkit(UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT InnermostProcedure(UINT msg, WPARAM wParam, LPARAM lParam);
   bool TakesAccessKey(char key) const {
     return widget_->isEnabled() && widget_->isVisible() &&
            accessKeys_.find(key) != std::string::npos;
@@ -442,7 +442,7 @@ class FormImpl final : public Form {
   void UnloadControl(std::string_view name) override;
 
   // The form's own handling is the toolkit's, for the messages that stem from its events.
-  LRESULT Toolkit(UINT msg) {
+  LRESULT InnermostProcedure(UINT msg) {
     if (QEvent* event = widget_->TakePending(msg)) {
       widget_->ToolkitEvent(event);
       event->accept();

@@ -38,7 +38,7 @@
 namespace platform {
 namespace {
 
-using testing_support::Place;
+using testing_support::ControlAtPixels;
 using testing_support::Probe;
 using testing_support::ProbeLog;
 using Log = std::vector<std::string>;
@@ -50,7 +50,8 @@ QWidget* WidgetOf(HWND hWnd) {
 ControlLayout ProbeAt(std::string name, int left, int top,
                       std::optional<std::vector<std::pair<std::string, PropertyValue>>> settings =
                           std::vector<std::pair<std::string, PropertyValue>>{}) {
-  ControlLayout control = Place(ControlKind::UserControl, std::move(name), left, top, 33, 28);
+  ControlLayout control =
+      ControlAtPixels(ControlKind::UserControl, std::move(name), left, top, 33, 28);
   control.ClassName = Probe::kClass;
   control.Settings = std::move(settings);
   return control;
@@ -127,7 +128,7 @@ class FormTest : public testing::Test {
 };
 
 TEST_F(FormTest, UserControlIsCreatedByClassNameAndLoadedWithItsSettings) {
-  ControlLayout label = Place(ControlKind::Label, "Label1", 0, 0, 40, 17);
+  ControlLayout label = ControlAtPixels(ControlKind::Label, "Label1", 0, 0, 40, 17);
   label.Text = "Sun";
   layout_ = SmallForm({ProbeAt("A", 10, 10, {{{"Caption", std::string("Go")}, {"Enabled", false}}}),
                        label, ProbeAt("B", 50, 10, std::nullopt), ProbeAt("C", 90, 10)});
@@ -562,7 +563,7 @@ TEST_F(FormTest, AccessKeyTypedWithAltRaisesAccessKeyPressOnItsControl) {
 }
 
 TEST_F(FormTest, TextBoxChangeRunsInsideTheWritingCallAndNestsThroughInjectedBackspaces) {
-  ControlLayout box = Place(ControlKind::TextBox, "txtDaysCount", 10, 10, 73, 25);
+  ControlLayout box = ControlAtPixels(ControlKind::TextBox, "txtDaysCount", 10, 10, 73, 25);
   box.Text = "0";
   box.Border = true;
   box.Align = Alignment::Right;
@@ -610,10 +611,10 @@ TEST_F(FormTest, TextBoxChangeRunsInsideTheWritingCallAndNestsThroughInjectedBac
 }
 
 TEST_F(FormTest, LockedBoxTakesNoTypingAndMaximumLengthHolds) {
-  ControlLayout locked = Place(ControlKind::TextBox, "StartDate", 10, 10, 87, 20);
+  ControlLayout locked = ControlAtPixels(ControlKind::TextBox, "StartDate", 10, 10, 87, 20);
   locked.Text = "--/---/----";
   locked.Locked = true;
-  ControlLayout year = Place(ControlKind::TextBox, "txtYear", 10, 40, 57, 21);
+  ControlLayout year = ControlAtPixels(ControlKind::TextBox, "txtYear", 10, 40, 57, 21);
   year.MaxLength = 4;
   year.Border = true;
   layout_ = SmallForm({locked, year}, {"StartDate", "txtYear"});
@@ -635,9 +636,10 @@ TEST_F(FormTest, LockedBoxTakesNoTypingAndMaximumLengthHolds) {
 }
 
 TEST_F(FormTest, TabOrderFollowsTheLayoutsListAndSkipsHiddenControls) {
-  layout_ = SmallForm({ProbeAt("D0", 10, 10), ProbeAt("D1", 50, 10), ProbeAt("D2", 90, 10),
-                       ProbeAt("D3", 130, 10), Place(ControlKind::Label, "Label1", 10, 60, 40, 17)},
-                      {"D2", "D0", "D3", "D1"});
+  layout_ = SmallForm(
+      {ProbeAt("D0", 10, 10), ProbeAt("D1", 50, 10), ProbeAt("D2", 90, 10), ProbeAt("D3", 130, 10),
+       ControlAtPixels(ControlKind::Label, "Label1", 10, 60, 40, 17)},
+      {"D2", "D0", "D3", "D1"});
   Form& form = Make(layout_);
   ShowActive();
   EXPECT_TRUE(form.FindControl("D2")->HasFocus()) << "the first of the tab order";
@@ -855,17 +857,17 @@ TEST_F(FormTest, UnloadingAControlTerminatesItAndRetiresItsWindow) {
 }
 
 TEST_F(FormTest, StandardControlsShowTheirLayout) {
-  ControlLayout combo = Place(ControlKind::ComboBox, "cboMonths", 10, 10, 57, 22);
+  ControlLayout combo = ControlAtPixels(ControlKind::ComboBox, "cboMonths", 10, 10, 57, 22);
   combo.ListItems = {"01", "02", "03"};
   combo.Text = "01";
-  ControlLayout label = Place(ControlKind::Label, "Label13", 10, 40, 97, 17);
+  ControlLayout label = ControlAtPixels(ControlKind::Label, "Label13", 10, 40, 97, 17);
   label.Text = "Selected date:";
   label.Align = Alignment::Right;
   label.Border = true;
   label.BackColor = 0x80000013;
-  ControlLayout shape = Place(ControlKind::Shape, "Shape3", 150, 20, 60, 30);
+  ControlLayout shape = ControlAtPixels(ControlKind::Shape, "Shape3", 150, 20, 60, 30);
   shape.BorderColor = 0x00404040;
-  ControlLayout line = Place(ControlKind::Line, "Line1", 0, 0, 0, 0);
+  ControlLayout line = ControlAtPixels(ControlKind::Line, "Line1", 0, 0, 0, 0);
   line.Left = 150 * 15;
   line.Top = 100 * 15;
   line.X2 = 200 * 15;
@@ -920,7 +922,7 @@ void PrintTo(const ComboEntryCase& c, std::ostream* out) {
 class ComboEntryTest : public FormTest, public testing::WithParamInterface<ComboEntryCase> {};
 
 TEST_P(ComboEntryTest, EntryEqualToTheTextIsTheCurrentOne) {
-  ControlLayout combo = Place(ControlKind::ComboBox, "cboMonths", 10, 10, 57, 22);
+  ControlLayout combo = ControlAtPixels(ControlKind::ComboBox, "cboMonths", 10, 10, 57, 22);
   for (int month = 1; month <= 12; ++month) {
     combo.ListItems.push_back((month < 10 ? "0" : "") + std::to_string(month));
   }
@@ -1001,22 +1003,22 @@ class DarkThemeTest : public FormTest, public testing::WithParamInterface<DarkTh
     return shown;
   }
   void MakeAndShow() {
-    ControlLayout combo = Place(ControlKind::ComboBox, "cboMonths", 10, 10, 57, 22);
+    ControlLayout combo = ControlAtPixels(ControlKind::ComboBox, "cboMonths", 10, 10, 57, 22);
     combo.ListItems = {"01", "02", "03"};
     combo.Text = "02";
-    ControlLayout box = Place(ControlKind::TextBox, "txtYear", 10, 40, 57, 21);
+    ControlLayout box = ControlAtPixels(ControlKind::TextBox, "txtYear", 10, 40, 57, 21);
     box.Border = true;
     box.Text = "2005";
-    ControlLayout plain = Place(ControlKind::TextBox, "StartDate", 80, 40, 87, 20);
+    ControlLayout plain = ControlAtPixels(ControlKind::TextBox, "StartDate", 80, 40, 87, 20);
     plain.Text = "--/---/----";
     plain.Locked = true;
-    ControlLayout title = Place(ControlKind::Label, "Label10", 80, 10, 145, 17);
+    ControlLayout title = ControlAtPixels(ControlKind::Label, "Label10", 80, 10, 145, 17);
     title.Text = "  Days between dates";
     title.Border = true;
     title.BackColor = 0x80000013;
-    ControlLayout caption = Place(ControlKind::Label, "Label14", 10, 70, 73, 17);
+    ControlLayout caption = ControlAtPixels(ControlKind::Label, "Label14", 10, 70, 73, 17);
     caption.Text = "Go to year";
-    ControlLayout shape = Place(ControlKind::Shape, "Shape3", 80, 26, 150, 60);
+    ControlLayout shape = ControlAtPixels(ControlKind::Shape, "Shape3", 80, 26, 150, 60);
     shape.BorderColor = 0x00404040;
     layout_ = SmallForm({combo, box, plain, title, caption, shape}, {"txtYear", "cboMonths"});
     Make(layout_);
@@ -1057,9 +1059,9 @@ INSTANTIATE_TEST_SUITE_P(Theme, DarkThemeTest,
 
 TEST_F(FormTest, TextBoxHasItsOwnFontAndTheApplicationsDefaultFontStaysAsItWas) {
   const QFont before = QApplication::font();
-  ControlLayout box = Place(ControlKind::TextBox, "FirstDate", 10, 10, 225, 25);
+  ControlLayout box = ControlAtPixels(ControlKind::TextBox, "FirstDate", 10, 10, 225, 25);
   box.Font = FontDesc{"Verdana", 12, true};
-  ControlLayout plain = Place(ControlKind::TextBox, "txtYear", 10, 50, 60, 20);
+  ControlLayout plain = ControlAtPixels(ControlKind::TextBox, "txtYear", 10, 50, 60, 20);
   layout_ = SmallForm({box, plain});
   Make(layout_);
   const QFont own = Widget("FirstDate")->font();

@@ -24,7 +24,7 @@
 namespace platform {
 namespace {
 
-using testing_support::Place;
+using testing_support::ControlAtPixels;
 
 constexpr COLORREF kInactiveCaptionText = 0x80000013;
 const FontDesc kFormFont{"Verdana", 9};
@@ -88,7 +88,7 @@ class LabelWrapTest : public LabelFixture, public testing::WithParamInterface<Wr
 
 TEST_P(LabelWrapTest, WiderTextBreaksBetweenWordsAndTextThatFitsKeepsItsLine) {
   const WrapCase& c = GetParam();
-  ControlLayout layout = Place(ControlKind::Label, "TxtAge", 20, 10, c.width, c.height);
+  ControlLayout layout = ControlAtPixels(ControlKind::Label, "TxtAge", 20, 10, c.width, c.height);
   layout.Text = c.caption;
   layout.Align = c.align;
   QWidget* label = Show(layout);
@@ -188,7 +188,7 @@ bool Ink(QRgb pixel) {
 
 TEST_P(LabelGlyphsTest, OneLineCaptionStartsAtTheTopInsideItsBorder) {
   const GlyphCase& c = GetParam();
-  ControlLayout layout = Place(ControlKind::Label, "Label10", 20, 10, c.width, c.height);
+  ControlLayout layout = ControlAtPixels(ControlKind::Label, "Label10", 20, 10, c.width, c.height);
   layout.Text = c.caption;
   layout.Align = c.align;
   layout.Border = c.border;

@@ -34,7 +34,7 @@ Qt::Alignment HorizontalAlignment(Alignment align) {
   return Qt::AlignLeft;
 }
 
-void Place(QWidget* widget, const ControlLayout& layout) {
+void ApplyGeometry(QWidget* widget, const ControlLayout& layout) {
   widget->setGeometry(PixelsFromTwips(layout.Left), PixelsFromTwips(layout.Top),
                       PixelsFromTwips(layout.Width), PixelsFromTwips(layout.Height));
 }
@@ -53,7 +53,7 @@ class TextBoxImpl final : public ControlImpl {
  public:
   TextBoxImpl(const ControlLayout& layout, QWidget* parent)
       : ControlImpl(layout, new QLineEdit(parent)), edit_(static_cast<QLineEdit*>(widget_)) {
-    Place(edit_, layout);
+    ApplyGeometry(edit_, layout);
     edit_->setFrame(layout.Border);
     edit_->setAlignment(HorizontalAlignment(layout.Align) | Qt::AlignVCenter);
     edit_->setReadOnly(layout.Locked);
@@ -85,7 +85,7 @@ class ComboBoxImpl final : public ControlImpl {
  public:
   ComboBoxImpl(const ControlLayout& layout, QWidget* parent)
       : ControlImpl(layout, new QComboBox(parent)), combo_(static_cast<QComboBox*>(widget_)) {
-    Place(combo_, layout);
+    ApplyGeometry(combo_, layout);
     combo_->setEditable(true);
     // Typed text stays as typed: no completion from the list, nothing added to it.
     combo_->setCompleter(nullptr);
@@ -129,7 +129,7 @@ class LabelImpl final : public ControlImpl {
  public:
   LabelImpl(const ControlLayout& layout, QWidget* parent, COLORREF formBack)
       : ControlImpl(layout, new QLabel(parent)), label_(static_cast<QLabel*>(widget_)) {
-    Place(label_, layout);
+    ApplyGeometry(label_, layout);
     label_->setTextFormat(Qt::PlainText);
     // A text wider than the label breaks between words onto the next lines, as far as the
     // label's height shows them; a text that fits stays on its one line.
@@ -194,7 +194,7 @@ QWidget* MakeDecoration(const ControlLayout& layout, QWidget* parent) {
   const QColor colour = ToQColor(layout.BorderColor.value_or(kSystemWindowText));
   if (layout.Kind == ControlKind::Shape) {
     auto* shape = new Decoration(parent, colour, std::nullopt);
-    Place(shape, layout);
+    ApplyGeometry(shape, layout);
     return shape;
   }
   const QPoint a(PixelsFromTwips(layout.Left), PixelsFromTwips(layout.Top));

@@ -105,7 +105,8 @@ void Probe::UserControl_AmbientChanged(std::string_view PropertyName) {
        (Base().AmbientDisplayAsDefault() ? "default" : "not default"));
 }
 
-ControlLayout Place(ControlKind kind, std::string name, int left, int top, int width, int height) {
+ControlLayout ControlAtPixels(ControlKind kind, std::string name, int left, int top, int width,
+                              int height) {
   ControlLayout control;
   control.Kind = kind;
   control.Name = std::move(name);

@@ -45,6 +45,7 @@ class Probe : public UserControl {
 };
 
 // A control of the given kind placed in pixels (the layout takes twips).
-ControlLayout Place(ControlKind kind, std::string name, int left, int top, int width, int height);
+ControlLayout ControlAtPixels(ControlKind kind, std::string name, int left, int top, int width,
+                              int height);
 
 }  // namespace platform::testing_support

@@ -36,8 +36,10 @@ UserControlHost::UserControlHost(const ControlLayout& layout, FormImpl& form,
   widget_->move(PixelsFromTwips(layout.Left), PixelsFromTwips(layout.Top));
   widget_->resize(std::max(PixelsFromTwips(layout.Width), 0),
                   std::max(PixelsFromTwips(layout.Height), 0));
-  widget_->Register(std::make_shared<ToolkitProcedure>(
-      [this](UINT msg, WPARAM wParam, LPARAM lParam) { return Toolkit(msg, wParam, lParam); }));
+  widget_->Register(
+      std::make_shared<ToolkitProcedure>([this](UINT msg, WPARAM wParam, LPARAM lParam) {
+        return InnermostProcedure(msg, wParam, lParam);
+      }));
   SetHandle(widget_->Handle());
   hdc_ = CreateMemoryDC(widget_->width(), widget_->height());
   // Drawn when first shown or read: loading paints most controls more than once.
@@ -125,7 +127,7 @@ void UserControlHost::PaintSurface(QPaintEvent*) {
 // the event it stands for: the mouse keys, Shift and Control of a mouse message from wParam,
 // the point from lParam, Alt of a key message from its number or the context code (bit 29 of
 // lParam). The rest is no part of the message on the desktop either and is read where noted.
-LRESULT UserControlHost::Toolkit(UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT UserControlHost::InnermostProcedure(UINT msg, WPARAM wParam, LPARAM lParam) {
   QEvent* event = widget_->TakePending(msg);
   const float x = static_cast<float>(LowWordSigned(lParam));
   const float y = static_cast<float>(HighWordSigned(lParam));

@@ -293,7 +293,7 @@ class Monkey final : public Input::Observer {
     }
     for (const std::string& name :
          w_.Form().Controls() | std::views::transform([](auto* c) { return c->Name(); })) {
-      if (w_.Place(name).isValid() && name != "cmdExit") targets_.push_back(name);
+      if (w_.PixelRect(name).isValid() && name != "cmdExit") targets_.push_back(name);
     }
     closer_.SetAct([this](QMessageBox& box, int turn) { OnBox(box, turn); });
     // A run starts from the same clipboard every time, so that a seed replays.
@@ -366,7 +366,7 @@ class Monkey final : public Input::Observer {
       return "";
     }
     for (const std::string& name : targets_) {
-      if (w_.Place(name).contains(note.at) && w_.Visible(name)) return " over " + name;
+      if (w_.PixelRect(name).contains(note.at) && w_.Visible(name)) return " over " + name;
     }
     return "";
   }
@@ -376,14 +376,16 @@ class Monkey final : public Input::Observer {
     const QRect all = w_.TopLevel()->rect();
     const int kind = Below(20);
     if (kind < 12) {
-      const QRect r = w_.Place(text_.OneOf(targets_));
+      const QRect r = w_.PixelRect(text_.OneOf(targets_));
       return {r.left() + Below(std::max(1, r.width())), r.top() + Below(std::max(1, r.height()))};
     }
     if (kind < 19) return {Below(all.width()), Below(all.height())};
     return {Below(all.width() + 80) - 40, Below(all.height() + 80) - 40};
   }
 
-  bool OverExit(QPoint at) const { return w_.Place("cmdExit").adjusted(-2, -2, 2, 2).contains(at); }
+  bool OverExit(QPoint at) const {
+    return w_.PixelRect("cmdExit").adjusted(-2, -2, 2, 2).contains(at);
+  }
 
   void MoveSomewhere() {
     QPoint at = SomePlace();

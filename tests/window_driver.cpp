@@ -347,13 +347,13 @@ std::string Window::Focused() const {
   return active != nullptr ? active->Name() : std::string();
 }
 
-QRect Window::Place(std::string_view name) const {
+QRect Window::PixelRect(std::string_view name) const {
   const auto it = places_.find(name);
   return it != places_.end() ? it->second : QRect();
 }
 
 QWidget* Window::WidgetOf(std::string_view name) const {
-  QWidget* w = top_->childAt(Place(name).center());
+  QWidget* w = top_->childAt(PixelRect(name).center());
   while (w != nullptr && w->parentWidget() != top_) w = w->parentWidget();
   return w;
 }
@@ -382,7 +382,7 @@ void Window::Click(std::string_view name) {
   // A desktop activates the window a person clicks (after a message box, nobody else does on
   // the offscreen platform).
   if (!Active() && QApplication::activeModalWidget() == nullptr) Reactivate();
-  input_->Move(Place(name).center());
+  input_->Move(PixelRect(name).center());
   input_->Press(Qt::LeftButton);
   input_->Release(Qt::LeftButton);
   input_->Pause(600);

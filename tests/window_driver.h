@@ -180,7 +180,7 @@ class Window {
   std::vector<std::string> Grid() const;
   std::string Focused() const;  // the control with the focus, empty for none
   // Where a control stands, in the window's pixels (the layout's twips / 15).
-  QRect Place(std::string_view name) const;
+  QRect PixelRect(std::string_view name) const;
   QWidget* WidgetOf(std::string_view name) const;
 
   // The desktop (de)activating the window: another window takes the activation, or the form
