@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +17,8 @@
 #include <system_error>
 #include <utility>
 #include <vector>
+
+#include "platform/internal.h"
 
 namespace platform {
 namespace {
@@ -135,17 +136,6 @@ constexpr NamedKey kNamedKeys[] = {
     {"END", Qt::Key_End, ""},
 };
 
-bool SameWord(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 KeyStroke CharacterStroke(QChar c, Qt::KeyboardModifiers modifiers) {
   if (c.isLetter() && c.isUpper()) modifiers |= Qt::ShiftModifier;
   const int key = c.isLetter() ? c.toUpper().unicode() : c.unicode();
@@ -195,7 +185,7 @@ std::vector<KeyStroke> ParseKeys(std::string_view keys) {
       } else {
         const std::string name = body.toStdString();
         for (const NamedKey& named : kNamedKeys) {
-          if (SameWord(name, named.name)) {
+          if (internal::EqualsIgnoringCase(name, named.name)) {
             stroke = KeyStroke{named.key, held, QString::fromLatin1(named.text)};
           }
         }
