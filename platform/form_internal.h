@@ -135,8 +135,6 @@ class ToolkitProcedure final : public WindowProcedure {
   std::function<LRESULT(UINT, WPARAM, LPARAM)> handle_;
 };
 
-class FormImpl;
-
 // A control of the layout; the form owns every one.
 class ControlImpl : public Control {
  public:
@@ -255,6 +253,7 @@ class Announcer final : public QWidget, public internal::AccessibleAnnouncer {
 
 class FormImpl;
 
+// The control base under a user control, and the innermost procedure of its window.
 class UserControlHost final : public ControlImpl, public ControlBase {
  public:
   UserControlHost(const ControlLayout& layout, FormImpl& form, UserControlWidget* widget,

@@ -1,7 +1,7 @@
 // How the form's window meets the window system: fixed in size, a title bar with the title and
 // no window buttons, its whole frame centred on the screen, and back at its size whatever a
-// window manager or compositor asks of it. Internal to platform/; form.cpp builds the window's
-// contents, this file only frames and places it.
+// window manager or compositor asks of it. Internal to platform/; form_building.cpp builds the
+// window's contents, this file only frames and places it.
 #pragma once
 
 #include <cstdint>
