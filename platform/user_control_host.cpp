@@ -140,6 +140,11 @@ LRESULT UserControlHost::InnermostProcedure(UINT msg, WPARAM wParam, LPARAM lPar
     if (widget_->Modifiers(event) & Qt::AltModifier) shift |= 4;
     return shift;
   };
+  // The button of a press or release: 1 left, 2 right, 4 middle. Down, up and double-click of
+  // each button are consecutive message numbers.
+  const auto button = [msg] {
+    return static_cast<std::int16_t>(1 << ((msg - WM_LBUTTONDOWN) / 3));
+  };
   switch (msg) {
     case WM_PAINT:
       if (event != nullptr) {
@@ -151,18 +156,12 @@ LRESULT UserControlHost::InnermostProcedure(UINT msg, WPARAM wParam, LPARAM lPar
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
-      object_->UserControl_MouseDown(static_cast<std::int16_t>(msg == WM_LBUTTONDOWN   ? 1
-                                                               : msg == WM_RBUTTONDOWN ? 2
-                                                                                       : 4),
-                                     mouseShift(), x, y);
+      object_->UserControl_MouseDown(button(), mouseShift(), x, y);
       return 0;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP:
-      object_->UserControl_MouseUp(static_cast<std::int16_t>(msg == WM_LBUTTONUP   ? 1
-                                                             : msg == WM_RBUTTONUP ? 2
-                                                                                   : 4),
-                                   mouseShift(), x, y);
+      object_->UserControl_MouseUp(button(), mouseShift(), x, y);
       return 0;
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDBLCLK:
