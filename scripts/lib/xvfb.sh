@@ -7,7 +7,9 @@
 #   xvfb_stop                           # optional: the same, earlier than the script's end
 #
 # Xvfb picks a free display itself (-displayfd) and writes its number once it accepts clients,
-# so no display number is guessed and no other server is ever joined. The script's EXIT trap
+# so no display number is guessed and no other server is ever joined. It never resets: a server
+# that resets when its last client leaves turns away whoever connects meanwhile (a window
+# manager started right after a one-shot xdotool, say), which a loaded machine makes likely. The script's EXIT trap
 # ends every tracked process, then Xvfb; INT, TERM and HUP end the script through that trap.
 # Should the script itself be killed outright, Xvfb still ends: it runs with a parent-death
 # signal, so it cannot outlive the shell that started it, and the X clients on it end with it.
@@ -83,7 +85,7 @@ xvfb_start() {
   fi
   mkdir -p "$work"
   : >"$work/display.txt"
-  setpriv --pdeathsig TERM -- Xvfb -displayfd 3 -screen 0 "$screen" -dpi 96 -nolisten tcp \
+  setpriv --pdeathsig TERM -- Xvfb -displayfd 3 -screen 0 "$screen" -dpi 96 -nolisten tcp -noreset \
     3>"$work/display.txt" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   for ((waited = 0; waited < ${ORVALEN_XVFB_SECONDS:-60} * 10; waited++)); do
