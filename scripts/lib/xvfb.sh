@@ -9,8 +9,9 @@
 # Xvfb picks a free display itself (-displayfd) and writes its number once it accepts clients,
 # so no display number is guessed and no other server is ever joined. It never resets: a server
 # that resets when its last client leaves turns away whoever connects meanwhile (a window
-# manager started right after a one-shot xdotool, say), which a loaded machine makes likely. The script's EXIT trap
-# ends every tracked process, then Xvfb; INT, TERM and HUP end the script through that trap.
+# manager started right after a one-shot xdotool, say), which a loaded machine makes likely.
+# The script's EXIT trap ends every tracked process, then Xvfb; INT, TERM and HUP end the script
+# through that trap.
 # Should the script itself be killed outright, Xvfb still ends: it runs with a parent-death
 # signal, so it cannot outlive the shell that started it, and the X clients on it end with it.
 # A script that needs an EXIT trap of its own adds it to xvfb_exit_hooks (names of functions,
