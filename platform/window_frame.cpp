@@ -278,6 +278,12 @@ class KeepFixed final : public QObject, public QAbstractNativeEventFilter {
     const std::optional<FrameExtents> extents = X11FrameExtents(window_);
     const std::optional<Point> now = X11ClientOrigin(window_);
     if (!extents || !now) return;
+    // A window manager that has just put the window into its frame may not have laid the frame
+    // out yet (on a loaded machine the toolkit sees that moment): a frame without any extent is
+    // not the one it will show, and the frame's next event comes back here.
+    if (extents->left == 0 && extents->right == 0 && extents->top == 0 && extents->bottom == 0) {
+      return;
+    }
     const Point origin = CentredClientOrigin(area.x(), area.y(), area.width(), area.height(),
                                              client.width(), client.height(), *extents);
     // A window manager may still be placing the window when it states the frame, and place it
