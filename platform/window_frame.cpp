@@ -23,6 +23,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -104,26 +105,23 @@ void WriteMotifHints(QWidget* window) {
   xcb_flush(connection);
 }
 
-// The frame's extents as the window manager states them, else from the window that it put the
-// client into (not every window manager states them). None while the window is not framed.
-std::optional<FrameExtents> X11FrameExtents(QWidget* window) {
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (x11 == nullptr || x11->connection() == nullptr) return std::nullopt;
-  xcb_connection_t* connection = x11->connection();
-  const auto id = static_cast<xcb_window_t>(window->internalWinId());
-  if (id == 0) return std::nullopt;
-  if (const xcb_atom_t atom = TakeAtoms().extents; atom != XCB_ATOM_NONE) {
-    auto property = Own(xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, id, atom, XCB_ATOM_CARDINAL, 0, 4), nullptr));
-    if (property != nullptr && property->format == 32 && property->value_len == 4) {
-      const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(property.get()));
-      const FrameExtents stated{static_cast<int>(v[0]), static_cast<int>(v[1]),
-                                static_cast<int>(v[2]), static_cast<int>(v[3])};
-      if (stated.left != 0 || stated.right != 0 || stated.top != 0 || stated.bottom != 0) {
-        return stated;
-      }
-    }
+// The frame's extents as the window manager states them on the client (none before it has).
+std::optional<FrameExtents> X11StatedExtents(xcb_connection_t* connection, xcb_window_t id) {
+  const xcb_atom_t atom = TakeAtoms().extents;
+  if (atom == XCB_ATOM_NONE) return std::nullopt;
+  auto property = Own(xcb_get_property_reply(
+      connection, xcb_get_property(connection, 0, id, atom, XCB_ATOM_CARDINAL, 0, 4), nullptr));
+  if (property == nullptr || property->format != 32 || property->value_len != 4) {
+    return std::nullopt;
   }
+  const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(property.get()));
+  return FrameExtents{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+                      static_cast<int>(v[3])};
+}
+
+// The frame's extents from the window that the window manager put the client into (not every
+// window manager states them). None while the window is not in a frame.
+std::optional<FrameExtents> X11MeasuredExtents(xcb_connection_t* connection, xcb_window_t id) {
   // The root window's child that holds the client is its frame.
   xcb_window_t frame = id;
   for (;;) {
@@ -181,6 +179,8 @@ class KeepFixed final : public QObject, public QAbstractNativeEventFilter {
     // Some window managers frame the window without moving it: the toolkit then learns of the
     // frame without telling its widgets, so the X11 events that frame the window are watched
     // until the frame is centred.
+    settle_.setSingleShot(true);
+    connect(&settle_, &QTimer::timeout, this, [this] { Done(); });
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
       frameExtents_ = TakeAtoms().extents;
       QCoreApplication::instance()->installNativeEventFilter(this);
@@ -210,11 +210,16 @@ class KeepFixed final : public QObject, public QAbstractNativeEventFilter {
         framed_ = framed_ || framing;
         break;
       }
+      case XCB_BUTTON_PRESS:
+      case XCB_KEY_PRESS:
+        // The user is at the window: from now on it stands where the user leaves it.
+        if (framed_) Done();
+        break;
       default:
         break;
     }
     // After the toolkit has handled the event and knows the frame.
-    if (framing) QTimer::singleShot(0, this, [this] { CentreOnce(); });
+    if (framing) QTimer::singleShot(0, this, [this] { Centre(); });
     return false;
   }
 
@@ -231,7 +236,7 @@ class KeepFixed final : public QObject, public QAbstractNativeEventFilter {
       case QEvent::Show:
       case QEvent::Move:
       case QEvent::WindowActivate:
-        CentreOnce();
+        Centre();
         break;
       default:
         break;
@@ -256,7 +261,7 @@ class KeepFixed final : public QObject, public QAbstractNativeEventFilter {
 
   // The frame is known only once the window manager has put the window into it; without a
   // window manager there is none, and the client area stands centred from the start.
-  void CentreOnce() {
+  void Centre() {
     if (centred_ || !window_->isVisible()) return;
     const QScreen* screen = window_->screen();
     if (screen == nullptr) return;
@@ -275,25 +280,37 @@ class KeepFixed final : public QObject, public QAbstractNativeEventFilter {
     }
     if (!framed_) return;
     // The toolkit's own idea of the frame lags behind the window manager's.
-    const std::optional<FrameExtents> extents = X11FrameExtents(window_);
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || x11->connection() == nullptr) return;
+    const auto id = static_cast<xcb_window_t>(window_->internalWinId());
     const std::optional<Point> now = X11ClientOrigin(window_);
-    if (!extents || !now) return;
-    // A window manager that has just put the window into its frame may not have laid the frame
-    // out yet (on a loaded machine the toolkit sees that moment): a frame without any extent is
-    // not the one it will show, and the frame's next event comes back here.
-    if (extents->left == 0 && extents->right == 0 && extents->top == 0 && extents->bottom == 0) {
-      return;
+    if (id == 0 || !now) return;
+    const FrameSeen seen{framed_, X11StatedExtents(x11->connection(), id),
+                         X11MeasuredExtents(x11->connection(), id), *now};
+    const FramePlan plan = PlanFrame(area.x(), area.y(), area.width(), area.height(),
+                                     client.width(), client.height(), seen);
+    switch (plan.step) {
+      case FrameStep::kWait:
+        return;
+      case FrameStep::kMove:
+        // A window manager that keeps putting the window elsewhere is left to have its way.
+        if (++moves_ > kMaxMoves) return Done();
+        settle_.stop();
+        return X11MoveFrameTo(window_, plan.corner);
+      case FrameStep::kSettle:
+        return settle_.start(kQuietFramed);
+      case FrameStep::kSettleLonger:
+        return settle_.start(kQuietUnframed);
     }
-    const Point origin = CentredClientOrigin(area.x(), area.y(), area.width(), area.height(),
-                                             client.width(), client.height(), *extents);
-    // A window manager may still be placing the window when it states the frame, and place it
-    // after the request: the request is made again while the window is not there, a few times.
-    if ((now->x == origin.x && now->y == origin.y) || ++moves_ > kMaxMoves) return Done();
-    X11MoveFrameTo(window_, {origin.x - extents->left, origin.y - extents->top});
   }
-  static constexpr int kMaxMoves = 4;
+  // The place is checked again after each of the window manager's events until it has been
+  // quiet for a while; the moves are a bound against one that never lets the window stand.
+  static constexpr int kMaxMoves = 16;
+  static constexpr std::chrono::milliseconds kQuietFramed{1500};
+  static constexpr std::chrono::milliseconds kQuietUnframed{5000};
   void Done() {
     centred_ = true;
+    settle_.stop();
     QCoreApplication::instance()->removeNativeEventFilter(this);
   }
 
@@ -303,6 +320,7 @@ class KeepFixed final : public QObject, public QAbstractNativeEventFilter {
   bool centred_ = false;
   bool framed_ = false;  // a window manager has put the window into a frame
   int moves_ = 0;
+  QTimer settle_;  // runs while the frame stands centred; the watch ends when it fires
   xcb_atom_t frameExtents_ = XCB_ATOM_NONE;
 };
 
@@ -436,6 +454,29 @@ Point CentredClientOrigin(int areaX, int areaY, int areaWidth, int areaHeight, i
   const int frameX = areaX + std::max(0, (areaWidth - frameWidth) / 2);
   const int frameY = areaY + std::max(0, (areaHeight - frameHeight) / 2);
   return {frameX + frame.left, frameY + frame.top};
+}
+
+FramePlan PlanFrame(int areaX, int areaY, int areaWidth, int areaHeight, int clientWidth,
+                    int clientHeight, const FrameSeen& seen) {
+  if (!seen.framed) return {};
+  const auto some = [](const std::optional<FrameExtents>& e) {
+    return e && (e->left != 0 || e->right != 0 || e->top != 0 || e->bottom != 0);
+  };
+  // A window manager may state nothing, or nothing yet, while it is still sizing the frame
+  // around the window: the frame as stated, else as measured, else none for now.
+  FrameExtents extents;
+  if (some(seen.stated)) {
+    extents = *seen.stated;
+  } else if (some(seen.measured)) {
+    extents = *seen.measured;
+  }
+  const bool known = some(seen.stated) || some(seen.measured);
+  const Point origin =
+      CentredClientOrigin(areaX, areaY, areaWidth, areaHeight, clientWidth, clientHeight, extents);
+  if (seen.client.x == origin.x && seen.client.y == origin.y) {
+    return {known ? FrameStep::kSettle : FrameStep::kSettleLonger, {}};
+  }
+  return {FrameStep::kMove, {origin.x - extents.left, origin.y - extents.top}};
 }
 
 void FixWindow(QWidget* form, int width, int height) {

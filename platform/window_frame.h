@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 class QWidget;
 
@@ -52,6 +53,29 @@ struct Point {
 // the area (x, y, width, height). An odd pixel left over goes right and down.
 Point CentredClientOrigin(int areaX, int areaY, int areaWidth, int areaHeight, int clientWidth,
                           int clientHeight, FrameExtents frame);
+
+// What to do about the frame's place after the window system has told something about it.
+// A window manager frames, sizes, states the extents of and places a new window in an order of
+// its own, and on a busy machine some of it arrives late: extents of nothing while the window
+// stands in a frame are not taken as final, and the place is checked again after each event.
+struct FrameSeen {
+  bool framed = false;                   // a window manager has put the window into a frame
+  std::optional<FrameExtents> stated;    // _NET_FRAME_EXTENTS, where the window manager set it
+  std::optional<FrameExtents> measured;  // from the frame window's geometry, where there is one
+  Point client;                          // the client area's corner on the screen
+};
+enum class FrameStep {
+  kWait,         // nothing to go by yet
+  kMove,         // ask for the frame's corner at `corner`
+  kSettle,       // centred by the frame known so far; wait for the window manager to be quiet
+  kSettleLonger  // centred, but no frame has been seen yet: one may still come
+};
+struct FramePlan {
+  FrameStep step = FrameStep::kWait;
+  Point corner;  // for kMove
+};
+FramePlan PlanFrame(int areaX, int areaY, int areaWidth, int areaHeight, int clientWidth,
+                    int clientHeight, const FrameSeen& seen);
 
 // Makes the form's widget a window of fixed size with a title bar and no window buttons.
 void FixWindow(QWidget* form, int width, int height);

@@ -81,6 +81,78 @@ INSTANTIATE_TEST_SUITE_P(Cases, CentredOrigin, testing::ValuesIn(kCentreCases),
                            return name;
                          });
 
+struct PlanCase {
+  const char* name;
+  FrameSeen seen;
+  FrameStep step;
+  Point corner;  // where a move asks the frame's corner to go
+};
+
+// A 576 x 333 client area on a 1024 x 768 screen, first placed centred without a frame at
+// (224, 217); a window manager's frame with a title bar of 37 and no borders is centred with
+// its corner at (224, 199) and the client area at (224, 236).
+constexpr FrameExtents kTitle37{0, 0, 37, 0};
+constexpr FrameExtents kNone{};
+const PlanCase kPlanCases[] = {
+    {"not framed yet: nothing to go by",
+     {false, kTitle37, kTitle37, {224, 217}},
+     FrameStep::kWait,
+     {}},
+    {"framed, nothing stated, frame still the client's size: centred for now, not for good",
+     {true, std::nullopt, kNone, {224, 217}},
+     FrameStep::kSettleLonger,
+     {}},
+    {"framed, extents stated as nothing yet: centred for now, not for good",
+     {true, kNone, kNone, {224, 217}},
+     FrameStep::kSettleLonger,
+     {}},
+    {"extents stated after the frame was placed: the frame moves up by its title bar",
+     {true, kTitle37, kTitle37, {224, 217}},
+     FrameStep::kMove,
+     {224, 199}},
+    {"window manager put the frame's corner where the client was: moved back up",
+     {true, kTitle37, kTitle37, {224, 254}},
+     FrameStep::kMove,
+     {224, 199}},
+    {"frame centred by the stated extents: wait for the window manager to be quiet",
+     {true, kTitle37, kNone, {224, 236}},
+     FrameStep::kSettle,
+     {}},
+    {"nothing stated but a frame around the client: the measured frame counts",
+     {true, std::nullopt, FrameExtents{1, 1, 20, 1}, {224, 217}},
+     FrameStep::kMove,
+     {223, 207}},
+    {"stated extents win over a frame measured before the window manager sized it",
+     {true, kTitle37, FrameExtents{1, 1, 20, 1}, {224, 254}},
+     FrameStep::kMove,
+     {224, 199}},
+    {"placed in the corner by the window manager: moved into the centre",
+     {true, kTitle37, kTitle37, {0, 37}},
+     FrameStep::kMove,
+     {224, 199}},
+};
+
+class FramePlanning : public testing::TestWithParam<PlanCase> {};
+
+TEST_P(FramePlanning, CentresTheFrameOnlyByWhatTheWindowManagerHasShown) {
+  const PlanCase& c = GetParam();
+  const FramePlan plan = PlanFrame(0, 0, 1024, 768, 576, 333, c.seen);
+  EXPECT_EQ(plan.step, c.step);
+  if (c.step == FrameStep::kMove) {
+    EXPECT_EQ(plan.corner.x, c.corner.x);
+    EXPECT_EQ(plan.corner.y, c.corner.y);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FramePlanning, testing::ValuesIn(kPlanCases),
+                         [](const testing::TestParamInfo<PlanCase>& info) {
+                           std::string name;
+                           for (const char* p = info.param.name; *p != '\0'; ++p) {
+                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                           }
+                           return name;
+                         });
+
 TEST(MotifHints, AskForATitleBarAndBorderAndMovingOnly) {
   const MotifHints hints = FixedDialogHints();
   // Both parts are stated; a window manager takes what is not stated as allowed.
