@@ -69,6 +69,18 @@ FormLayout SmallForm(std::vector<ControlLayout> controls, std::vector<std::strin
   return layout;
 }
 
+// Hooks the control's window so that each WM_MOUSELEAVE it receives adds one to `leaves`;
+// returns the procedure it replaced, for the test to put back.
+std::shared_ptr<WNDPROC> CountMouseLeaves(HWND control, int& leaves) {
+  auto previous = std::make_shared<WNDPROC>();
+  *previous = SetWindowLongA(
+      control, GWL_WNDPROC, MakeWindowProc([&leaves, previous](HWND h, UINT m, WPARAM w, LPARAM l) {
+        if (m == WM_MOUSELEAVE) ++leaves;
+        return CallWindowProcA(*previous, h, m, w, l);
+      }));
+  return previous;
+}
+
 class FormTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -280,12 +292,7 @@ TEST_F(FormTest, MouseLeaveComesOncePerTrackMouseEventRequest) {
   ShowActive();
   const HWND a = form.FindControl("A")->hWnd();
   int leaves = 0;
-  auto previous = std::make_shared<WNDPROC>();
-  *previous = SetWindowLongA(a, GWL_WNDPROC,
-                             MakeWindowProc([&, previous](HWND h, UINT m, WPARAM w, LPARAM l) {
-                               if (m == WM_MOUSELEAVE) ++leaves;
-                               return CallWindowProcA(*previous, h, m, w, l);
-                             }));
+  const auto previous = CountMouseLeaves(a, leaves);
   const QPoint insideA = At("A", {5, 5});
   const QPoint insideB = At("B", {5, 5});
   const QPoint background(200, 150);
@@ -350,12 +357,7 @@ TEST_P(ModalLeaveTest, ModalBoxOverAControlIsNoLeave) {
   ShowActive();
   const HWND a = form.FindControl("A")->hWnd();
   int leaves = 0;
-  auto previous = std::make_shared<WNDPROC>();
-  *previous = SetWindowLongA(a, GWL_WNDPROC,
-                             MakeWindowProc([&, previous](HWND h, UINT m, WPARAM w, LPARAM l) {
-                               if (m == WM_MOUSELEAVE) ++leaves;
-                               return CallWindowProcA(*previous, h, m, w, l);
-                             }));
+  const auto previous = CountMouseLeaves(a, leaves);
   PointerTo("A");
   TRACKMOUSEEVENT request{sizeof(TRACKMOUSEEVENT), TME_LEAVE, a, 0};
   ASSERT_TRUE(TrackMouseEvent(&request));
