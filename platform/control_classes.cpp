@@ -1,5 +1,5 @@
 // The user-control classes a layout can name, each with the factory that makes its objects.
-#include "platform/form_internal.h"
+#include "platform/toolkit/form_internal.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/default_font_scope.h"
+#include "platform/toolkit/default_font_scope.h"
 
 #include <QApplication>
 

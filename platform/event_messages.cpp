@@ -1,6 +1,6 @@
 // Toolkit events of the platform's own windows as window messages: virtual keys, the mouse
 // keys and modifier bits, and the message numbers of each event.
-#include "platform/form_internal.h"
+#include "platform/toolkit/form_internal.h"
 
 #include <QMouseEvent>
 

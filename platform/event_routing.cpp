@@ -1,7 +1,7 @@
 // How a toolkit event on one of the platform's windows reaches its procedures: the message is
 // sent with the event kept aside (the pending event) for the innermost procedure, and pointer
 // leaves that a modal window faked are held back until the pointer is heard of again.
-#include "platform/form_internal.h"
+#include "platform/toolkit/form_internal.h"
 
 #include <QApplication>
 #include <QCursor>

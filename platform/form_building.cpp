@@ -1,6 +1,6 @@
 // The form: its window built from a layout (controls, stacking, tab order, names for assistive
 // technology, icon), its access keys typed with Alt, and creating it.
-#include "platform/form_internal.h"
+#include "platform/toolkit/form_internal.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -14,7 +14,7 @@
 #include <cctype>
 
 #include "platform/application.h"
-#include "platform/default_font_scope.h"
+#include "platform/toolkit/default_font_scope.h"
 #include "platform/window_frame.h"
 
 namespace platform::internal {

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "platform/internal.h"
-#include "platform/pending_drawing.h"
-#include "platform/round_regions.h"
-#include "platform/text_pictures.h"
+#include "platform/toolkit/pending_drawing.h"
+#include "platform/toolkit/round_regions.h"
+#include "platform/toolkit/text_pictures.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/round_regions.h"
+#include "platform/toolkit/round_regions.h"
 
 #include <QRect>
 #include <algorithm>

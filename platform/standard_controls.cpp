@@ -1,6 +1,6 @@
 // The form's standard controls on the toolkit's own widgets: text boxes, combo boxes, labels,
 // lines and outlines, in the system colours.
-#include "platform/form_internal.h"
+#include "platform/toolkit/form_internal.h"
 
 #include <QComboBox>
 #include <QLabel>

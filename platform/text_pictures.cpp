@@ -1,5 +1,5 @@
 // Drawing the same text over the same pixels again gives the same pixels, so they are copied.
-#include "platform/text_pictures.h"
+#include "platform/toolkit/text_pictures.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

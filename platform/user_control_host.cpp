@@ -1,6 +1,6 @@
 // The control base under each user control: its window, drawing surface, size in twips and
 // ambient properties, and the decoding of its window's messages into the control's events.
-#include "platform/form_internal.h"
+#include "platform/toolkit/form_internal.h"
 
 #include <QAccessible>
 #include <QImage>
