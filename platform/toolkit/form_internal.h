@@ -285,6 +285,7 @@ class UserControlHost final : public ControlImpl, public ControlBase {
   UserControl* Object() const override { return object_.get(); }
   bool Visible() const override { return ControlImpl::Visible(); }
   void SetVisible(bool visible) override { ControlImpl::SetVisible(visible); }
+  void SetVisibleAfresh(bool visible) override;
   // Kept here rather than in the widget, whose every change asks the toolkit for the widget's
   // accessibility interface even when no screen reader listens; the month grid renames up to
   // 31 cells at each step.

@@ -1,0 +1,46 @@
+// Serves orvalen_main_window_bench (NextMonth, on an X display): a day cell that stays shown is
+// not hidden and shown again.
+//
+// Showing a child widget makes the toolkit ask the X server where the pointer is, in case the
+// pointer now rests on the widget; that question waits for the server's answer, and each month
+// step shows up to 31 cells. Hiding and showing a cell again changes nothing anyone can tell
+// while the cell has no keyboard focus, the pointer is not on it, no mouse grab or held leave
+// involves it and no assistive technology listens: then the pair leaves the cell shown, its
+// flags as they were, and the only trace is the repaint of its rectangle, which is asked for
+// here instead. In every other case the cell is hidden and shown as before, so that its focus
+// moves on, its leave arrives and the screen reader hears of it exactly as it always has.
+#include "platform/toolkit/form_internal.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <algorithm>
+
+namespace platform::internal {
+
+namespace {
+
+bool QuietToHideAndShow(const UserControlWidget& widget) {
+  if (!widget.isVisible() || QAccessible::isActive()) return false;
+  if (widget.underMouse() || QWidget::mouseGrabber() == &widget) return false;
+  if (QApplication::focusWidget() == &widget || widget.window()->focusWidget() == &widget) {
+    return false;
+  }
+  const HWND hWnd = widget.Handle();
+  return PointerWindow() != hWnd && std::ranges::find(HeldLeaves(), hWnd) == HeldLeaves().end();
+}
+
+}  // namespace
+
+void UserControlHost::SetVisibleAfresh(bool visible) {
+  if (visible && QuietToHideAndShow(*widget_)) {
+    // What hiding and showing leave to paint: the cell's rectangle, the form's pixels around a
+    // shaped cell included.
+    widget_->parentWidget()->update(widget_->geometry());
+    widget_->update();
+    return;
+  }
+  SetVisible(false);
+  if (visible) SetVisible(true);
+}
+
+}  // namespace platform::internal
