@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <array>
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <expected>
+
+#include "dates/month_start_table.h"
 
 namespace dates {
 
@@ -88,6 +91,12 @@ constexpr CivilDate CivilFromDays(std::int32_t dayNumber) {
 }
 
 namespace detail {
+// Days from the shifted epoch to 1 March of a shifted year, [0, 2939743].
+constexpr std::uint32_t ShiftedYearStart(std::uint32_t shiftedYear) {
+  const std::uint32_t century = shiftedYear / 100;  // [0, 29397]
+  return 1461 * shiftedYear / 4 - century + century / 4;
+}
+
 // Days from the shifted epoch to the first of the month: days-from-civil after the same paper.
 // Exact for years -1467999 to 1471744 and months 1 to 12.
 constexpr std::uint32_t ShiftedMonthStart(int year, int month) {
@@ -95,12 +104,23 @@ constexpr std::uint32_t ShiftedMonthStart(int year, int month) {
   const std::uint32_t shiftedYear =
       static_cast<std::uint32_t>(year) + kShiftedYears - beforeMarch;  // [0, 2939743]
   const std::uint32_t monthFromMarch =
-      static_cast<std::uint32_t>(month) + 12 * beforeMarch;  // [3, 14]
-  const std::uint32_t century = shiftedYear / 100;           // [0, 29397]
-  const std::uint32_t yearDays = 1461 * shiftedYear / 4 - century + century / 4;
+      static_cast<std::uint32_t>(month) + 12 * beforeMarch;            // [3, 14]
   const std::uint32_t monthDays = (979 * monthFromMarch - 2919) / 32;  // [0, 337]
-  return yearDays + monthDays;
+  return ShiftedYearStart(shiftedYear) + monthDays;
 }
+
+// The table DateFromParts reads agrees with the formula, month by month.
+constexpr bool MonthStartsAgree() {
+  for (int month = 1; month <= 12; ++month) {
+    const MonthStart start = kMonthStarts[static_cast<std::size_t>(month - 1)];
+    if (ShiftedYearStart(2000 + kShiftedYears - start.yearsBack) + start.daysFromMarch !=
+        ShiftedMonthStart(2000, month)) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(MonthStartsAgree());
 }  // namespace detail
 
 // Exact for the years of ShiftedMonthStart with day 1 to 31; callers pass only checked dates.
@@ -134,8 +154,10 @@ constexpr Result<CalendarDate> DateFromParts(int year, int month, int day) {
   }
   // Counted from the shifted epoch, where the first of a valid month lies near 5.4e8: a day of any
   // int moves the sum by less than 2^31, so modulo 2^32 it cannot wrap back into the valid range.
-  const std::uint32_t n =
-      detail::ShiftedMonthStart(year, month) + static_cast<std::uint32_t>(day) - 1u;
+  const detail::MonthStart start = detail::kMonthStarts[static_cast<unsigned>(month) - 1u];
+  const std::uint32_t n = detail::ShiftedYearStart(static_cast<std::uint32_t>(year) +
+                                                   detail::kShiftedYears - start.yearsBack) +
+                          start.daysFromMarch + static_cast<std::uint32_t>(day) - 1u;
   constexpr std::uint32_t first =
       static_cast<std::uint32_t>(FirstValidDate.DayNumber()) + detail::kShiftedDays;
   constexpr std::uint32_t span =
