@@ -86,7 +86,7 @@ constexpr CivilDate CivilFromDays(std::int32_t dayNumber) {
       static_cast<std::uint32_t>(dayOfYear >= 306);  // January or February
   const std::uint32_t shiftedYear = 100 * century + yearOfCentury + afterDecember;
   return CivilDate{static_cast<int>(static_cast<std::int64_t>(shiftedYear) - detail::kShiftedYears),
-                   static_cast<int>(afterDecember != 0 ? monthFromMarch - 12 : monthFromMarch),
+                   static_cast<int>(monthFromMarch - 12 * afterDecember),
                    static_cast<int>(dayOfMonth + 1)};
 }
 
