@@ -25,6 +25,7 @@
 #include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -668,6 +669,108 @@ TEST_F(FormTest, TabOrderFollowsTheLayoutsListAndSkipsHiddenControls) {
   SendKeys("{TAB}", true);
   EXPECT_TRUE(form.FindControl("D0")->HasFocus());
 }
+
+// Laying a control out afresh must do what hiding and showing it in a row does, whatever state
+// the control is in: the same notifications in the same order, the same WM_MOUSELEAVE, the same
+// focus, and the surface drawn since then on the screen. Each case runs both ways on a form of its
+// own and compares.
+struct AfreshCase {
+  const char* name;
+  bool visible;  // SetVisibleAfresh's argument
+  // Brings control A into the state of the case (B stands beside it, next in the tab order).
+  void (*prepare)(Form& form, const std::function<void(std::string_view)>& pointerTo);
+};
+
+void PrintTo(const AfreshCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class SetVisibleAfreshTest : public FormTest, public testing::WithParamInterface<AfreshCase> {
+ protected:
+  struct Seen {
+    Log log;
+    int leaves = 0;
+    bool visible = false;
+    bool focusOnA = false;
+    bool focusOnB = false;
+    QRgb shown = 0;  // the centre of A on the screen
+    friend bool operator==(const Seen&, const Seen&) = default;
+  };
+  friend void PrintTo(const Seen& s, std::ostream* out) {
+    *out << "leaves " << s.leaves << (s.visible ? ", visible" : ", hidden")
+         << (s.focusOnA ? ", focus on A" : "") << (s.focusOnB ? ", focus on B" : "") << ", shown "
+         << std::hex << s.shown << std::dec << ", log";
+    for (const std::string& line : s.log) *out << " [" << line << "]";
+  }
+
+  Seen Run(const std::function<void(Control&)>& layOut) {
+    layout_ = SmallForm({ProbeAt("A", 10, 10), ProbeAt("B", 100, 10)}, {"B", "A"});
+    Form& form = Make(layout_);
+    ShowActive();
+    const HWND a = form.FindControl("A")->hWnd();
+    Seen seen;
+    const auto previous = CountMouseLeaves(a, seen.leaves);
+    GetParam().prepare(form, [&](std::string_view name) {
+      const QPoint at = At(name, {5, 5});
+      QCursor::setPos(Top()->mapToGlobal(at));
+      QTest::mouseMove(Window(), at);
+    });
+    DoEvents();
+    TakeLog();
+    // Drawn without asking for a redraw: only laying the control out brings it to the screen.
+    ScopedObject brush(CreateSolidBrush(RGB(0, 160, 80)));
+    const RECT all{0, 0, 33, 28};
+    FillRect(form.FindObject<Probe>("A")->Base().hDC(), &all, brush.get());
+    layOut(*form.FindControl("A"));
+    DoEvents();
+    seen.log = TakeLog();
+    seen.visible = form.FindControl("A")->Visible();
+    seen.focusOnA = form.FindControl("A")->HasFocus();
+    seen.focusOnB = form.FindControl("B")->HasFocus();
+    const QImage screen = Window()->screen()->grabWindow(Window()->winId()).toImage();
+    seen.shown = screen.pixel(At("A", {16, 14})) & 0xFFFFFF;
+    SetWindowLongA(a, GWL_WNDPROC, *previous);
+    *previous = nullptr;
+    form_.reset();
+    DoEvents();
+    TakeLog();
+    return seen;
+  }
+};
+
+TEST_P(SetVisibleAfreshTest, DoesWhatHidingAndShowingDo) {
+  const bool visible = GetParam().visible;
+  const Seen pair = Run([visible](Control& c) {
+    c.SetVisible(false);
+    if (visible) c.SetVisible(true);
+  });
+  const Seen afresh = Run([visible](Control& c) { c.SetVisibleAfresh(visible); });
+  EXPECT_EQ(afresh, pair);
+  EXPECT_EQ(afresh.visible, visible);
+  if (visible) {
+    EXPECT_EQ(afresh.shown, 0x00A050u) << "what was drawn reaches the screen";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, SetVisibleAfreshTest,
+    testing::Values(
+        AfreshCase{"shown", true, [](Form&, const auto&) {}},
+        AfreshCase{"shown_then_hidden", false, [](Form&, const auto&) {}},
+        AfreshCase{"hidden_before", true,
+                   [](Form& form, const auto&) { form.FindControl("A")->SetVisible(false); }},
+        AfreshCase{"with_the_focus", true,
+                   [](Form& form, const auto&) { ASSERT_TRUE(form.FindControl("A")->SetFocus()); }},
+        AfreshCase{"under_the_pointer_with_a_leave_request", true,
+                   [](Form& form, const auto& pointerTo) {
+                     pointerTo("A");
+                     TRACKMOUSEEVENT request{sizeof(TRACKMOUSEEVENT), TME_LEAVE,
+                                             form.FindControl("A")->hWnd(), 0};
+                     ASSERT_TRUE(TrackMouseEvent(&request));
+                   }},
+        AfreshCase{"pointer_on_the_neighbour", true,
+                   [](Form&, const auto& pointerTo) { pointerTo("B"); }}),
+    [](const testing::TestParamInfo<AfreshCase>& info) { return info.param.name; });
 
 TEST_F(FormTest, LoadRunsOnceBeforeTheWindowAppearsCentredAndFixed) {
   layout_ = SmallForm({ProbeAt("A", 10, 10)});
