@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPushButton>
 #include <QWidget>
@@ -234,7 +235,8 @@ int main(int argc, char** argv) {
     within = within && ratio <= 1.0;
     std::printf("  %-44s %6.3f%s\n", what.c_str(), ratio, ratio <= 1.0 ? "" : "  above 1");
   };
-  std::printf("\nratio ours / stock, medians (goal: at most 1)\n");
+  std::printf("\nratio ours / stock, medians, on %s (goal: at most 1)\n",
+              QGuiApplication::platformName().toStdString().c_str());
   for (const Measured& m : {kDayCell, kCommand}) {
     for (int s = 0; s < 5; ++s) {
       const std::string row = Row(m, s);

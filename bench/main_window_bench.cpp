@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QGuiApplication>
 #include <QWidget>
 
 #include <cstdio>
@@ -106,24 +107,30 @@ BENCHMARK_CAPTURE(NextMonthOnAStockCalendar, PendingPaint, Paint::Pending)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(7);
 
-// Keeps each benchmark's median time per iteration so the ratios can be printed after the table.
+// Keeps each benchmark's median times per iteration so the ratios can be printed after the table:
+// the real time, which counts the waits on the X server, and the CPU time, which does not.
+struct Median {
+  double real = 0;
+  double cpu = 0;
+};
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (!run.error_occurred && run.aggregate_name == "median") {
-        medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+        medians[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
       }
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  std::map<std::string, double> medians;
+  std::map<std::string, Median> medians;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A benchmark needs no screen; the offscreen platform paints into memory all the same.
+  // A benchmark needs no screen; the offscreen platform paints into memory all the same. On an X
+  // display (QT_QPA_PLATFORM=xcb, as bench/drawing runs it) the waits on the server count too.
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // Interleaving the repetitions of the four benchmarks, unless asked otherwise.
   std::vector<char*> args(argv, argv + argc);
@@ -151,16 +158,24 @@ int main(int argc, char** argv) {
 
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  // The real time is what the person clicking waits for, and so what the goal is about.
+  bool within = true;
+  const std::string platform = QGuiApplication::platformName().toStdString();
   for (const char* paint : {"WholeRepaint", "PendingPaint"}) {
     const auto ours = reporter.medians.find(std::string("NextMonthOnTheWindow/") + paint);
     const auto stock = reporter.medians.find(std::string("NextMonthOnAStockCalendar/") + paint);
     if (ours != reporter.medians.end() && stock != reporter.medians.end()) {
-      std::printf("ratio NextMonth, %s: window / stock calendar widget = %.3f (goal: at most 1)\n",
-                  paint, ours->second / stock->second);
+      const double ratio = ours->second.real / stock->second.real;
+      within = within && ratio <= 1.0;
+      std::printf(
+          "ratio NextMonth, %s, on %s: window / stock calendar widget = %.3f (goal: at most 1%s); "
+          "CPU time %.3f\n",
+          paint, platform.c_str(), ratio, ratio <= 1.0 ? "" : ", MISSED",
+          ours->second.cpu / stock->second.cpu);
     }
   }
   window = nullptr;
   form.reset();
   benchmark::Shutdown();
-  return 0;
+  return within ? 0 : 2;
 }
