@@ -13,7 +13,10 @@ namespace platform::internal {
 namespace {
 
 constexpr std::size_t kOwnPictures = 4;
-constexpr std::size_t kSharedPictures = 8;
+// As many as a month's day captions and the other buttons' together: a form that sets its 42
+// day captions while loading finds the height of a day number it laid out before (the next
+// month's first days repeat this month's) instead of laying it out again.
+constexpr std::size_t kSharedPictures = 64;
 
 QRect AreaOf(const QRect& box, const QImage& image) {
   return box & image.rect();
