@@ -1,14 +1,20 @@
 // The peer that bench/startup launches beside orvalen: a bare window of the calculator's size with
 // the same number of stock widgets in the same places (55 push buttons, 10 line edits, a combo box,
-// 16 labels), in the toolkit's default font and style, with no work of its own at start.
+// 16 labels) in the toolkit's style, with no work of its own at start. Its fonts are asked for as
+// the calculator asks for its own, by family name through the toolkit's font matching: the window
+// "Verdana" 9 points, the push buttons 8.25, the month box 12 bold and the selected date's box
+// 9.75 bold (where no Verdana is installed, the font configuration picks what stands in).
+// With --default-font it keeps the toolkit's default font throughout, which loads fewer fonts.
 #include <QApplication>
 #include <QComboBox>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QString>
 #include <QWidget>
+#include <cstring>
 
 #include "platform/form.h"
 
@@ -77,22 +83,42 @@ W* Placed(QWidget* parent, const TwipsRect& place) {
   return Placed<W>(parent, place, QString::fromUtf8(place.text));
 }
 
+QFont Verdana(double points, bool bold = false) {
+  QFont font(QStringLiteral("Verdana"));
+  font.setPointSizeF(points);
+  font.setBold(bold);
+  return font;
+}
+
+// Sets `font` on `widget` unless the window keeps the toolkit's default font.
+void Use(QWidget* widget, bool ownFonts, double points, bool bold = false) {
+  if (ownFonts) widget->setFont(Verdana(points, bold));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool ownFonts = !(argc > 1 && std::strcmp(argv[1], "--default-font") == 0);
   QApplication application(argc, argv);
   QWidget window;
   window.setWindowTitle(QStringLiteral("Orvalen startup reference"));
   window.setFixedSize(PixelsFromTwips(8640), PixelsFromTwips(4995));
+  // Set before the children are made, so that they take it as they are made.
+  Use(&window, ownFonts, 9);
 
   // The line edits come first so that, as in orvalen, the first focus and its blinking caret
   // are in the month box.
-  for (const TwipsRect& place : kLineEdits) Placed<QLineEdit>(&window, place);
+  for (const TwipsRect& place : kLineEdits) {
+    auto* box = Placed<QLineEdit>(&window, place);
+    // The month shown and the selected date have bold fonts of their own.
+    if (&place == &kLineEdits[0]) Use(box, ownFonts, 12, true);
+    if (&place == &kLineEdits[1]) Use(box, ownFonts, 9.75, true);
+  }
   for (int i = 0; i < 42; ++i) {
     const TwipsRect cell{"", 240 + 480 * (i % 7), 840 + 480 * (i / 7), 495, 420};
-    Placed<QPushButton>(&window, cell, QString::number(i % 31 + 1));
+    Use(Placed<QPushButton>(&window, cell, QString::number(i % 31 + 1)), ownFonts, 8.25);
   }
-  for (const TwipsRect& place : kButtons) Placed<QPushButton>(&window, place);
+  for (const TwipsRect& place : kButtons) Use(Placed<QPushButton>(&window, place), ownFonts, 8.25);
   for (int k = 0; k < 7; ++k) {
     Placed<QLabel>(&window, {kWeekdays[k], 240 + 480 * k, 520, 495, 255});
   }

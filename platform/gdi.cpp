@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/internal.h"
+#include "platform/toolkit/gdi_objects.h"
 #include "platform/toolkit/pending_drawing.h"
 #include "platform/toolkit/round_regions.h"
 #include "platform/toolkit/text_pictures.h"
@@ -26,17 +27,8 @@
 namespace platform {
 namespace {
 
-enum class ObjectKind { Pen, Brush, Region };
-
-struct GdiObject {
-  ObjectKind kind = ObjectKind::Pen;
-  QRgb colour = 0xFF000000;
-  int width = 1;
-  // Regions only: pens and brushes, made and released by the dozen for every button painted,
-  // cost no region operations.
-  std::optional<QRegion> region;
-  bool stock = false;
-};
+using internal::GdiObject;
+using internal::ObjectKind;
 
 struct Surface {
   QImage image;
@@ -60,26 +52,30 @@ struct Surface {
 struct Gdi {
   internal::HandleTable<HDC, Surface> surfaces{0x01000000};
   internal::HandleTable<HGDIOBJ, GdiObject> objects{0x02000000};
+  internal::RegionShapes regions;
   HGDIOBJ blackPen = 0;
   HGDIOBJ whiteBrush = 0;
 
   Gdi() {
-    blackPen = objects.Add({ObjectKind::Pen, 0xFF000000, 1, {}, true});
-    whiteBrush = objects.Add({ObjectKind::Brush, 0xFFFFFFFF, 1, {}, true});
+    blackPen = objects.Add({ObjectKind::Pen, true, 0xFF000000, 1});
+    whiteBrush = objects.Add({ObjectKind::Brush, true, 0xFFFFFFFF, 1});
   }
 };
 
-// Inlined, so that each drawing call's few handle lookups cost no more than the lookups.
+// Made before main runs, so that no drawing call pays for a check that it exists; nothing
+// draws from a static initialiser. Inlined, so that each drawing call's few handle lookups cost
+// no more than the lookups.
+Gdi gdiState;
+
 [[gnu::always_inline]] inline Gdi& State() {
-  static Gdi gdi;
-  return gdi;
+  return gdiState;
 }
 
-Surface* FindSurface(HDC hdc) {
+[[gnu::always_inline]] inline Surface* FindSurface(HDC hdc) {
   return State().surfaces.Find(hdc);
 }
 
-GdiObject* FindObject(HGDIOBJ object) {
+[[gnu::always_inline]] inline GdiObject* FindObject(HGDIOBJ object) {
   return State().objects.Find(object);
 }
 
@@ -152,7 +148,20 @@ constexpr std::array<COLORREF, 25> kSystemColours = {
     RGB(255, 255, 225),  // 24 tooltip background
 };
 
-using internal::ToPixel;
+// The system colour references resolved, and a colour as a pixel: inlined, since the drawing
+// calls that take a colour run by the thousand while a form loads.
+[[gnu::always_inline]] inline COLORREF Resolved(COLORREF color) {
+  if ((color & 0xFF000000) == 0x80000000) {
+    const COLORREF index = color & 0x00FFFFFF;
+    return index < kSystemColours.size() ? kSystemColours[index] : RGB(0, 0, 0);
+  }
+  return color & 0x00FFFFFF;
+}
+
+[[gnu::always_inline]] inline QRgb ToPixel(COLORREF color) {
+  const COLORREF c = Resolved(color);
+  return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+}
 
 COLORREF FromPixel(QRgb pixel) {
   return RGB(qRed(pixel), qGreen(pixel), qBlue(pixel));
@@ -329,11 +338,7 @@ bool Deferring(Surface& surface) {
 }  // namespace
 
 COLORREF ResolveColor(COLORREF color) {
-  if ((color & 0xFF000000) == 0x80000000) {
-    const COLORREF index = color & 0x00FFFFFF;
-    return index < kSystemColours.size() ? kSystemColours[index] : RGB(0, 0, 0);
-  }
-  return color & 0x00FFFFFF;
+  return Resolved(color);
 }
 
 HDC CreateMemoryDC(int width, int height) {
@@ -352,11 +357,11 @@ bool DeleteDC(HDC hdc) {
 
 HPEN CreatePen(int style, int width, COLORREF color) {
   if (style != PS_SOLID) return 0;
-  return State().objects.Add({ObjectKind::Pen, ToPixel(color), std::max(width, 1), {}, false});
+  return State().objects.Add({ObjectKind::Pen, false, ToPixel(color), std::max(width, 1)});
 }
 
 HBRUSH CreateSolidBrush(COLORREF color) {
-  return State().objects.Add({ObjectKind::Brush, ToPixel(color), 1, {}, false});
+  return State().objects.Add({ObjectKind::Brush, false, ToPixel(color), 1});
 }
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
@@ -379,7 +384,10 @@ bool DeleteObject(HGDIOBJ object) {
   if (found == nullptr) return false;
   // Stock objects outlive every surface; deleting one is harmless and does nothing. A surface
   // that still has a deleted pen selected draws with the stock pen.
-  if (!found->stock) State().objects.Erase(object);
+  if (found->stock) return true;
+  Gdi& gdi = State();
+  if (found->kind == ObjectKind::Region) gdi.regions.Take(object);
+  gdi.objects.Erase(object);
   return true;
 }
 
@@ -536,15 +544,18 @@ bool DrawFocusRect(HDC hdc, const RECT* rect) {
 
 HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipseWidth,
                         int ellipseHeight) {
-  return State().objects.Add(
-      {ObjectKind::Region, 0, 1,
-       internal::RoundRectRegion(left, top, right, bottom, ellipseWidth, ellipseHeight), false});
+  Gdi& gdi = State();
+  const HRGN handle = gdi.objects.Add({ObjectKind::Region, false, 0, 1});
+  gdi.regions.Add(handle,
+                  internal::RoundRectRegion(left, top, right, bottom, ellipseWidth, ellipseHeight));
+  return handle;
 }
 
 bool PtInRegion(HRGN region, int x, int y) {
   const GdiObject* found = FindObject(region);
-  return found != nullptr && found->kind == ObjectKind::Region && found->region &&
-         found->region->contains(QPoint(x, y));
+  if (found == nullptr || found->kind != ObjectKind::Region) return false;
+  const QRegion* shape = State().regions.Find(region);
+  return shape != nullptr && shape->contains(QPoint(x, y));
 }
 
 int SetWindowRgn(HWND hWnd, HRGN region, bool redraw) {
@@ -561,13 +572,15 @@ int SetWindowRgn(HWND hWnd, HRGN region, bool redraw) {
     return 1;
   }
   const GdiObject* found = FindObject(region);
-  if (found == nullptr || found->kind != ObjectKind::Region || !found->region) return 0;
+  if (found == nullptr || found->kind != ObjectKind::Region) return 0;
+  Gdi& gdi = State();
+  // The window owns the region from here on; its handle is used up.
+  const QRegion shape = gdi.regions.Take(region);
+  gdi.objects.Erase(region);
   std::vector<RECT> rects;
-  for (const QRect& r : *found->region) {
+  for (const QRect& r : shape) {
     rects.push_back({r.left(), r.top(), r.right() + 1, r.bottom() + 1});
   }
-  // The window owns the region from here on; its handle is used up.
-  State().objects.Erase(region);
   if (internal::StoreWindowShape(hWnd, rects)) {
     if (host != nullptr) host->ApplyShape(&rects, redraw);
   } else if (host != nullptr && redraw) {
@@ -579,8 +592,7 @@ int SetWindowRgn(HWND hWnd, HRGN region, bool redraw) {
 namespace internal {
 
 std::uint32_t ToPixel(COLORREF color) {
-  const COLORREF c = ResolveColor(color);
-  return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+  return platform::ToPixel(color);
 }
 
 bool ResizeSurface(HDC hdc, int width, int height, COLORREF fill) {

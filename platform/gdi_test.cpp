@@ -385,6 +385,54 @@ TEST(Regions, AShapeAskedForAgainCoversTheSamePixels) {
   DestroyWindow(hWnd);
 }
 
+// Regions held at once keep their own shapes while pens and brushes come and go between them and
+// one of them is released or handed to a window; pens, brushes and regions are no stand-ins for
+// each other.
+TEST(Regions, HeldRegionsKeepTheirShapesWhileOtherObjectsComeAndGo) {
+  struct Shape {
+    RECT box;
+    POINT inside;
+    POINT outside;
+  };
+  const Shape shapes[] = {
+      {{0, 0, 10, 10}, {5, 5}, {10, 5}},
+      {{20, 0, 30, 10}, {25, 5}, {15, 5}},
+      {{0, 20, 40, 30}, {35, 25}, {35, 15}},
+      {{50, 50, 60, 60}, {55, 55}, {45, 55}},
+  };
+  std::vector<HRGN> regions;
+  for (const Shape& s : shapes) {
+    regions.push_back(
+        CreateRoundRectRgn(s.box.left, s.box.top, s.box.right + 1, s.box.bottom + 1, 0, 0));
+    for (int i = 0; i < 40; ++i) DeleteObject(CreatePen(PS_SOLID, 1 + i % 3, RGB(i, 0, 0)));
+    DeleteObject(CreateSolidBrush(kRed));
+  }
+  ASSERT_TRUE(DeleteObject(regions[1]));
+  const HWND hWnd = CreateMessageWindow();
+  ASSERT_NE(SetWindowRgn(hWnd, regions[2], false), 0);
+  const HPEN pen = CreatePen(PS_SOLID, 1, kRed);
+  const HDC hdc = CreateMemoryDC(4, 4);
+  for (std::size_t k = 0; k < regions.size(); ++k) {
+    SCOPED_TRACE(k);
+    const Shape& s = shapes[k];
+    // Only the first and the last are still the caller's.
+    const bool held = k == 0 || k == 3;
+    EXPECT_EQ(PtInRegion(regions[k], s.inside.x, s.inside.y), held);
+    EXPECT_FALSE(PtInRegion(regions[k], s.outside.x, s.outside.y));
+    EXPECT_EQ(SelectObject(hdc, regions[k]), 0u);
+  }
+  EXPECT_TRUE(WindowShapeContains(hWnd, 35, 25));
+  EXPECT_FALSE(WindowShapeContains(hWnd, 35, 15));
+  EXPECT_FALSE(PtInRegion(pen, 0, 0));
+  EXPECT_TRUE(DeleteObject(regions[0]));
+  EXPECT_FALSE(PtInRegion(regions[0], 5, 5));
+  EXPECT_TRUE(PtInRegion(regions[3], 55, 55));
+  EXPECT_TRUE(DeleteObject(regions[3]));
+  EXPECT_TRUE(DeleteObject(pen));
+  DeleteDC(hdc);
+  DestroyWindow(hWnd);
+}
+
 TEST(Regions, WindowTakesOverTheRegionAndItsShape) {
   const HWND hWnd = CreateMessageWindow();
   EXPECT_TRUE(WindowShapeContains(hWnd, 0, 0));

@@ -50,7 +50,7 @@ class HandleTable {
   bool Erase(Handle handle) {
     Slot& slot = slots_[handle & mask_];
     if (handle == 0 || slot.handle != handle) return false;
-    Record gone = std::exchange(slot.record, Record{});
+    [[maybe_unused]] Record gone = std::exchange(slot.record, Record{});
     slot.handle = 0;
     --live_;
     return true;

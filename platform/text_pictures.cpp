@@ -1,3 +1,4 @@
+// Serves bench/button_bench, bench/main_window_bench and bench/startup (see text_pictures.h).
 // Drawing the same text over the same pixels again gives the same pixels, so they are copied.
 #include "platform/toolkit/text_pictures.h"
 
@@ -13,7 +14,10 @@ namespace platform::internal {
 namespace {
 
 constexpr std::size_t kOwnPictures = 4;
-constexpr std::size_t kSharedPictures = 8;
+// As many as a month's day captions and the other buttons' together: a form that sets its 42
+// day captions while loading finds the height of a day number it laid out before (the next
+// month's first days repeat this month's) instead of laying it out again.
+constexpr std::size_t kSharedPictures = 64;
 
 QRect AreaOf(const QRect& box, const QImage& image) {
   return box & image.rect();

@@ -79,14 +79,19 @@ class PendingDrawing {
     texts_.push_back(std::move(text));
   }
 
-  // Hands the requests to `draw(request, texts)` in order and forgets them.
+  // Hands the requests to `draw(request, texts)` in order and forgets them. The lists keep
+  // their room for the next painting, which makes about as many requests.
   template <typename Draw>
   void Realize(Draw draw) {
-    std::vector<PendingRequest> requests = std::move(requests_);
-    std::vector<PendingText> texts = std::move(texts_);
-    requests_.clear();
-    texts_.clear();
+    std::vector<PendingRequest> requests;
+    std::vector<PendingText> texts;
+    requests.swap(requests_);
+    texts.swap(texts_);
     for (const PendingRequest& request : requests) draw(request, texts);
+    requests.clear();
+    texts.clear();
+    if (requests_.empty()) requests_.swap(requests);
+    if (texts_.empty()) texts_.swap(texts);
   }
   // Every request, without drawing any: the pixels are replaced as a whole.
   void Discard() {
