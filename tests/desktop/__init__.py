@@ -30,7 +30,7 @@ scripts/test lists; the shortest one:
             p.start(env={"QT_QPA_PLATFORM": "xcb"})
             p.find_window()
             p.take_origin()
-            p.click("cmdExit")
+            p.click("cmdExit", ends=True)
             if p.wait_exit() != 0:
                 fail("Exit ended the program with a failure")
 

@@ -1,8 +1,12 @@
 """What every check does around its steps: its name before each line, the failure message
 "NAME: [PART: ]FAILED: step: what was seen" and status 1, clean-up however it ends."""
 
+import os
 import signal
 import sys
+from contextlib import contextmanager
+
+from . import pixels
 
 from .session import CheckFailed, fail, install_signal_handlers
 
@@ -44,3 +48,19 @@ def run(reporter, main, *args, limit=None):
                 reporter.warn("(after the failure: %s)" % error)
         sys.exit(1)
     sys.exit(0)
+
+
+@contextmanager
+def picture_on_failure(reporter, session, path, note="the screen at the failure"):
+    """A failure inside takes a picture of the session's screen before the session ends."""
+    try:
+        yield
+    except CheckFailed as failure:
+        print("%s: FAILED: %s" % (reporter.prefix(), failure), file=sys.stderr, flush=True)
+        if session.display:
+            try:
+                pixels.capture(dict(session.env), path)
+                reporter.warn("%s: %s" % (note, path))
+            except Exception as error:  # noqa: BLE001 - the failure above is what counts
+                reporter.warn("(no picture of the screen: %s)" % error)
+        sys.exit(1)

@@ -61,12 +61,20 @@ class Program:
         self.session = session
         self.path = path
         self.layout = layout
-        self.input_display = input_display or session.display
-        self.x_display = x_display if x_display is not None else session.display
+        self._input_display = input_display
+        self._x_display = x_display
         self.process = None
         self.window = None
         self.origin = (0, 0)
         self.boxes = None
+
+    @property
+    def input_display(self):
+        return self._input_display or self.session.display
+
+    @property
+    def x_display(self):
+        return self._x_display or self.session.display
 
     # --- running ----------------------------------------------------------------------------
 
@@ -174,16 +182,19 @@ class Program:
         """The pointer to (x, y) of the window's client area."""
         self.xdotool("mousemove", "--sync", self.origin[0] + x, self.origin[1] + y)
 
-    def click_at(self, x, y, nudge=False):
+    def click_at(self, x, y, nudge=False, ends=False):
+        """A click at (x, y) of the client area (nudged a pixel after the move, so that the
+        control sees the pointer arrive); unless it ends the program, the program still runs
+        after it."""
         self.move(x, y)
         if nudge:
             self.xdotool("mousemove_relative", "--sync", 1, 0)
         self.xdotool("click", 1)
-        if not self.alive():
+        if not ends and not self.alive():
             fail("the program ended after a click at (%d, %d)" % (x, y))
 
-    def click(self, name, nudge=False):
-        self.click_at(*self.centre(name), nudge=nudge)
+    def click(self, name, nudge=False, ends=False):
+        self.click_at(*self.centre(name), nudge=nudge, ends=ends)
 
     def key(self, *keys):
         self.xdotool("key", *keys)

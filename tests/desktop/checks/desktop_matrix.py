@@ -14,10 +14,10 @@ import sys
 import time
 
 from .. import desktops as known
-from ..check import Reporter, run
+from ..check import Reporter, picture_on_failure, run
 from ..pixels import Image
 from ..program import TITLE, Program, build_of, read_layout
-from ..session import CheckFailed, Session, fail, need, wait_for
+from ..session import Session, fail, need, wait_for
 
 WORK = "build/matrix"
 # The client area in pixels (8640 x 4995 twips).
@@ -335,20 +335,13 @@ class Matrix:
 
 def run_desktop(program, layout, desktop):
     report.part = desktop.name
-    with Session(WORK) as session:
-        try:
-            running = known.start(session, desktop, desktop.name)
-            p = Program(session, program, layout, input_display=running.outer,
-                        x_display=running.x_display)
-            Matrix(session, running, p).run()
-        except CheckFailed as failure:
-            # The screen as it was, before the session ends.
-            report.warn("FAILED: %s" % failure)
-            if session.display:
-                path = os.path.join(WORK, desktop.name + "-failed.png")
-                Program(session, program).screenshot(path)
-                report.warn("the screen as it was: %s" % path)
-            sys.exit(1)
+    with Session(WORK) as session, picture_on_failure(
+            report, session, os.path.join(WORK, desktop.name + "-failed.png"),
+            "the screen as it was"):
+        running = known.start(session, desktop, desktop.name)
+        p = Program(session, program, layout, input_display=running.outer,
+                    x_display=running.x_display)
+        Matrix(session, running, p).run()
 
 
 def main(argv):
