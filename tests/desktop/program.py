@@ -83,9 +83,9 @@ class Program:
         """Starts the program. env: changes to the session's environment; clock: the fixed
         clock; wrapper: a command it runs under (valgrind, strace); clean_env: the whole
         environment instead of the session's; user: an unprivileged uid to run as."""
-        changes = {"TZ": "UTC", "QT_SCALE_FACTOR": "1"}
+        changes = {"QT_SCALE_FACTOR": "1"}
         if clock:
-            changes.update(FAKETIME=FIXED_CLOCK, FAKETIME_DONT_FAKE_MONOTONIC="1",
+            changes.update(TZ="UTC", FAKETIME=FIXED_CLOCK, FAKETIME_DONT_FAKE_MONOTONIC="1",
                            LD_PRELOAD=faketime_library())
         changes.update(env or {})
         argv = list(wrapper) + [self.path]
