@@ -165,13 +165,10 @@ class Session:
         """A process the check has waited for itself is no longer the session's to end."""
         self.processes = [(p, n) for p, n in self.processes if p is not process]
 
-    def _end_all(self, processes):
-        living = []
-        for process in processes:
-            if process.poll() is None:
-                living.extend(descendants(process.pid))
-                living.append(process.pid)
-        for pid in living:
+    def _stop(self, pids, processes=()):
+        """Asks each pid to end, and kills what still runs after the grace time (processes:
+        the session's own among them, reaped meanwhile)."""
+        for pid in pids:
             try:
                 os.kill(pid, signal.SIGTERM)
             except OSError:
@@ -180,15 +177,23 @@ class Session:
         while time.monotonic() < end:
             for process in processes:
                 process.poll()
-            if not any(_exists(pid) for pid in living):
+            if not any(_exists(pid) for pid in pids):
                 break
             time.sleep(0.05)
-        for pid in living:
+        for pid in pids:
             if _exists(pid):
                 try:
                     os.kill(pid, signal.SIGKILL)
                 except OSError:
                     pass
+
+    def _end_all(self, processes):
+        living = []
+        for process in processes:
+            if process.poll() is None:
+                living.extend(descendants(process.pid))
+                living.append(process.pid)
+        self._stop(living, processes)
         for process in processes:
             try:
                 process.wait(timeout=self.stop_seconds)
@@ -212,19 +217,10 @@ class Session:
     def _end_orphans(self):
         """Ends what the session's processes left behind, and reaps it."""
         left = descendants(os.getpid())
+        self._stop(left)
         for pid in left:
             try:
-                os.kill(pid, signal.SIGTERM)
-            except OSError:
-                pass
-        end = time.monotonic() + self.stop_seconds
-        while any(_exists(pid) for pid in left) and time.monotonic() < end:
-            time.sleep(0.05)
-        for pid in left:
-            try:
-                if _exists(pid):
-                    os.kill(pid, signal.SIGKILL)
-                os.waitpid(pid, 0)
+                os.waitpid(pid, os.WNOHANG)
             except OSError:
                 pass
 

@@ -57,13 +57,7 @@ class Tree:
         return [w for w in app if w is not None] if app is not None else []
 
     def focused(self):
-        pyatspi = self.pyatspi
-        for window in self.windows():
-            found = pyatspi.findDescendant(
-                window, lambda node: node.getState().contains(pyatspi.STATE_FOCUSED))
-            if found is not None:
-                return found
-        return None
+        return self.first(lambda node: node.getState().contains(self.pyatspi.STATE_FOCUSED))
 
     def focused_name(self):
         node = self.focused()
@@ -82,24 +76,23 @@ class Tree:
         labels = pyatspi.findAllDescendants(box, lambda n: n.getRole() == pyatspi.ROLE_LABEL)
         return "\n".join(label.name for label in labels if label.name)
 
-    def value_of(self, name):
-        from ..atspi import text_of
-        pyatspi = self.pyatspi
+    def first(self, accept):
+        """The first node of the program's windows that accept takes."""
         for window in self.windows():
-            node = pyatspi.findDescendant(window, lambda n: n.name == name and
-                                          n.getRole() == pyatspi.ROLE_TEXT)
+            node = self.pyatspi.findDescendant(window, accept)
             if node is not None:
-                return text_of(node)
+                return node
         return None
 
+    def value_of(self, name):
+        from ..atspi import text_of
+        node = self.first(lambda n: n.name == name and n.getRole() == self.pyatspi.ROLE_TEXT)
+        return text_of(node) if node is not None else None
+
     def label_text(self, description):
-        pyatspi = self.pyatspi
-        for window in self.windows():
-            node = pyatspi.findDescendant(window, lambda n: n.description == description and
-                                          n.getRole() == pyatspi.ROLE_LABEL)
-            if node is not None:
-                return node.name
-        return None
+        node = self.first(lambda n: n.description == description and
+                          n.getRole() == self.pyatspi.ROLE_LABEL)
+        return node.name if node is not None else None
 
 
 def drive(session, orca, program):
