@@ -43,13 +43,14 @@ def wait_for(what, probe, seen=None, seconds=None, alive=None, interval=0.1,
     for WHAT")."""
     bound = wait_seconds() if seconds is None else seconds
     end = time.monotonic() + bound
-    last = None
+    last, told = None, False
     while True:
         try:
             found = probe()
         except Exception as error:  # noqa: BLE001 - any failure of a look is "not yet"
             found = None
             last = "(%s)" % (str(error).splitlines() or [type(error).__name__])[0]
+            told = True
         if found:
             return found
         if seen is not None:
@@ -57,11 +58,12 @@ def wait_for(what, probe, seen=None, seconds=None, alive=None, interval=0.1,
                 last = seen()
             except Exception as error:  # noqa: BLE001
                 last = "(%s)" % type(error).__name__
+            told = True
         if alive is not None and not alive():
             fail("%s ended while waiting for %s" % (who, what))
         if time.monotonic() > end:
             fail("%s did not happen within %g seconds%s" %
-                 (what, bound, "" if last is None else " (last seen: %s)" % (last,)))
+                 (what, bound, " (last seen: %s)" % (last,) if told else ""))
         time.sleep(interval)
 
 
