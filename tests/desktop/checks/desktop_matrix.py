@@ -1,0 +1,370 @@
+"""The real program on the desktops people use, each on a virtual display of its own (see
+desktops.DESKTOPS). In each: the title, the size after every way of asking for a maximise that
+the desktop offers, About opened, closed with Enter and opened again by a click without moving,
+the age answer whole on two lines (from the pixels), the window centred where a client can
+place itself, Exit with status 0. Screenshots go to build/matrix/.
+
+Usage: scripts/check desktop-matrix [path/to/orvalen] [desktop...]   (all desktops by default)
+"""
+
+import glob
+import os
+import re
+import sys
+import time
+
+from .. import desktops as known
+from ..check import Reporter, picture_on_failure, run
+from ..pixels import Image
+from ..program import TITLE, Program, build_of, read_layout
+from ..session import Session, fail, need, wait_for
+
+WORK = "build/matrix"
+# The client area in pixels (8640 x 4995 twips).
+CLIENT_W, CLIENT_H = 576, 333
+# The fill of the weekday headers and the panel titles (the window's inactive caption text
+# colour) spans (17, 9) to (407, 175) of the client area.
+HEADER_FILL, HEADER_BOX, HEADER_AT = "D8E4F8", (391, 167), (17, 9)
+# The title bar a Wayland client draws itself has this fill while the window is active.
+ACTIVE_TITLE = "E4E4E4"
+
+report = Reporter("desktop-matrix")
+
+
+class Matrix:
+    """One desktop's run."""
+
+    def __init__(self, session, running, program):
+        self.s, self.d, self.p = session, running.desktop, program
+        self.r = running
+        self.cx = self.cy = None
+        self.desk = self.d.name
+
+    # --- input, pictures --------------------------------------------------------------------
+
+    def pointer(self, *argv):
+        return self.s.run(["xdotool"] + [str(a) for a in argv], env={"DISPLAY": self.r.outer})
+
+    def to(self, x, y):
+        # A nested output loses the pointer after some of the window system's own moves and
+        # state changes (the next press lands in the screen's corner); it takes the pointer up
+        # again when it enters its window anew.
+        if self.d.nested:
+            self.pointer("mousemove", "--sync", known.SCREEN_W + 32, known.SCREEN_H + 32)
+        self.pointer("mousemove", "--sync", self.cx + x, self.cy + y)
+
+    def click_at(self, x, y):
+        self.to(x, y)
+        self.pointer("click", 1)
+
+    def click(self, name):
+        self.click_at(*self.p.centre(name))
+
+    def shot(self, name):
+        path = os.path.join(WORK, "%s-%s.png" % (self.desk, name))
+        self.p.screenshot(path)
+        return path
+
+    def locate(self):
+        """The client area's place on the screen, from the pixels: where the screen shows the
+        window is what a person clicks (under a compositor the X11 position of a window need
+        not be where it is shown, and a Wayland client cannot learn its place at all)."""
+        self.picture = Image(self.shot("locate"))
+        box = self.picture.bounding_box(HEADER_FILL)
+        if box is None or box[2:] != HEADER_BOX:
+            return False
+        self.cx, self.cy = box[0] - HEADER_AT[0], box[1] - HEADER_AT[1]
+        return True
+
+    def placed(self):
+        """The window manager has framed and placed the window: the client area has not
+        moved for a second (a compositor's X11 window manager first puts a new window's frame
+        in the corner)."""
+        last, steady = None, 0
+        for _ in range(100):
+            if not self.locate():
+                return False
+            if (self.cx, self.cy) == last:
+                steady += 1
+                if steady >= 10:
+                    return True
+            else:
+                steady, last = 0, (self.cx, self.cy)
+            time.sleep(0.1)
+        return False
+
+    def wait(self, what, probe, seen=None):
+        return wait_for(what, probe, seen=seen, alive=self.p.alive)
+
+    # --- what the window system says ----------------------------------------------------------
+
+    def protocol(self):
+        with open(os.path.join(WORK, self.desk + "-protocol.log"), errors="replace") as log:
+            return log.read()
+
+    def size_now(self):
+        if self.r.x_display is None:
+            # The last window geometry the program committed: its frame, title bar included.
+            found = re.findall(r"xdg_surface@\d+\.set_window_geometry\(([0-9, -]*)\)",
+                               self.protocol())
+            if not found:
+                return "(no geometry yet)"
+            words = [int(v) for v in found[-1].split(",")]
+            return "%dx%d" % (words[2] - 2, words[3] - 26)
+        _, _, w, h = self.p.geometry()
+        return "%dx%d" % (w, h)
+
+    def state(self):
+        return self.p.x("xprop", "-id", self.p.window, "_NET_WM_STATE")
+
+    def maximised_state(self):
+        if self.r.x_display is None:
+            return False
+        return re.search("MAXIMIZED|FULLSCREEN", self.state()) is not None
+
+    def fixed_and_normal(self):
+        return self.size_now() == "%dx%d" % (CLIENT_W, CLIENT_H) and not self.maximised_state()
+
+    def wm_caught_up(self, after):
+        """The window manager has dealt with every request sent before this: it handles its
+        events in order, so once it has taken up a state asked for after them (and dropped it
+        again), it has acted on each of them. Without this, on a loaded machine the second of
+        steadiness below could pass before the window manager had even read the request. A
+        desktop without such a state has the second alone."""
+        if not self.d.state_sync:
+            return
+        self.p.x("wmctrl", "-i", "-r", self.p.window, "-b", "add,above")
+        self.wait("the window manager taking up the state 'above' asked after %s" % after,
+                  lambda: "_NET_WM_STATE_ABOVE" in self.state())
+        self.p.x("wmctrl", "-i", "-r", self.p.window, "-b", "remove,above")
+        self.wait("the window manager dropping the state 'above' after %s" % after,
+                  lambda: "_NET_WM_STATE_ABOVE" not in self.state())
+
+    def kept_after(self, what):
+        """After a request that must change nothing lasting: the window is at its size and in
+        the normal state for a whole second (a window system that grows it first has the time
+        to do so)."""
+        self.wm_caught_up(what)
+        steady = 0
+        for _ in range(300):
+            if not self.p.alive():
+                fail("the program ended after %s" % what)
+            if self.fixed_and_normal():
+                steady += 1
+                if steady >= 10:
+                    report.say("size kept after %s: %s" % (what, self.size_now()))
+                    return
+            else:
+                steady = 0
+            time.sleep(0.1)
+        fail("after %s the window is %s, not %dx%d in the normal state" %
+             (what, self.size_now(), CLIENT_W, CLIENT_H))
+
+    # --- steps --------------------------------------------------------------------------------
+
+    def maximise(self, route):
+        if route.kind == "button":
+            self.to(*route.at)
+            self.pointer("click", 1)
+        elif route.kind == "double-click":
+            half = route.at[0]
+            self.to(CLIENT_W // 2, -half)
+            where = "%d %d" % (self.cx + CLIENT_W // 2, self.cy - half)
+            self.wait("the pointer on the title bar", lambda: self.pointer_at() == where)
+            self.pointer("click", "--repeat", 2, "--delay", 80, 1)
+        elif route.kind == "key":
+            self.to(*route.at)
+            self.pointer("key", route.keys)
+        elif route.kind == "request":
+            self.p.x("wmctrl", "-i", "-r", self.p.window, "-b", "add," + route.keys)
+        else:
+            fail("unknown maximise route %r" % route.kind)
+        self.kept_after(route.label)
+
+    def pointer_at(self):
+        out = self.pointer("getmouselocation", "--shell")
+        found = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return "%s %s" % (found.get("X"), found.get("Y"))
+
+    def about_open(self):
+        """The About box: an X11 window titled "Orvalen", or on Wayland a toplevel with that
+        title that has not been destroyed since."""
+        if self.r.x_display is None:
+            log = self.protocol()
+            ids = re.findall(r'xdg_toplevel@(\d+)\.set_title\("Orvalen"\)', log)
+            if not ids:
+                return False
+            titled = log.rfind('xdg_toplevel@%s.set_title("Orvalen")' % ids[-1])
+            return "xdg_toplevel@%s.destroy()" % ids[-1] not in log[titled:]
+        return bool(self.p.x("xdotool", "search", "--onlyvisible", "--name", "^Orvalen$",
+                             check=False).split())
+
+    def title_fill(self):
+        return self.picture.pixel(self.cx + 3, self.cy - 12)
+
+    def about_active(self):
+        """The box has the keyboard, so that Enter reaches it and not the main window (on
+        Wayland the main window's title bar has lost the active fill)."""
+        if self.d.frames == "program":
+            return self.locate() and self.title_fill() != ACTIVE_TITLE
+        return self.p.x("xdotool", "getactivewindow", "getwindowname").strip() == "Orvalen"
+
+    def main_active(self):
+        if self.d.frames == "program":
+            return self.locate() and self.title_fill() == ACTIVE_TITLE
+        return self.p.x("xdotool", "getactivewindow").strip() == self.p.window
+
+    def about_twice(self):
+        self.click("cmdAbout")
+        self.wait("the About box opening after a click on About", self.about_open)
+        self.wait("the About box taking the keyboard", self.about_active)
+        self.shot("about")
+        self.pointer("key", "Return")
+        self.wait("the About box closing with Enter", lambda: not self.about_open())
+        self.wait("the main window active again after the About box", self.main_active)
+        # The pointer stays where it was: the next click reaches the button again. Two clicks
+        # at one place within the double-click time (400 ms) would be a double click, which a
+        # person who reads the box and presses Enter does not make. This pause is the one fixed
+        # sleep of the matrix, and rightly: the time that passes is what it ensures, not an
+        # effect it waits for.
+        time.sleep(0.5)
+        self.pointer("click", 1)
+        self.wait("the About box opening again after a click without moving", self.about_open)
+        self.wait("the About box taking the keyboard again", self.about_active)
+        self.pointer("key", "Return")
+        self.wait("the About box closing again with Enter", lambda: not self.about_open())
+        self.wait("the main window active again after the second About box", self.main_active)
+        report.say("About opened, closed with Enter, opened again by a click without moving")
+
+    def age_ink(self):
+        """TxtAge's rows and columns of ink in the last picture."""
+        x, y, w, h = self.p.layout["TxtAge"]
+        image = self.age_picture
+        return [[image.dark(self.cx + x + i, self.cy + y + j) for i in range(w)]
+                for j in range(h)]
+
+    def age_has_ink(self):
+        self.age_picture = Image(self.shot("age"))
+        return any(any(row) for row in self.age_ink())
+
+    def age_check(self):
+        """TxtAge: ink in two bands of rows with blank rows between, and none in its outermost
+        columns, where a clipped line would run out of the label."""
+        self.click("D5")  # 1 July 2005
+        self.click("cmdBDate")
+        self.to(300, 255)  # off every control
+        self.wait("the age answer appearing", self.age_has_ink)
+        rows = self.age_ink()
+        bands, inside = 0, False
+        for row in rows:
+            if any(row) and not inside:
+                bands += 1
+            inside = any(row)
+        edge = sum(1 for row in rows if row[0]) + sum(1 for row in rows if row[-1])
+        if bands != 2 or edge != 0:
+            fail("the age answer is not whole on two lines (bands, ink at the edges: %d %d); "
+                 "see %s" % (bands, edge, os.path.join(WORK, self.desk + "-age.png")))
+        report.say("age answer whole on two lines")
+
+    def frame_centred(self):
+        """The whole frame in the centre of the screen, within a pixel, where the window
+        manager states the frame's extents and lets the client place itself."""
+        xx, xy, _, _ = self.p.geometry()
+        out = self.p.x("xprop", "-id", self.p.window, "_NET_FRAME_EXTENTS")
+        extents = out.split("=", 1)[1].replace(" ", "").strip() if "=" in out else ""
+        left, right, top, bottom = (int(v) for v in (extents or "0,0,0,0").split(","))
+        self.frame = (CLIENT_W + left + right, CLIENT_H + top + bottom, xx - left, xy - top)
+        fw, fh, fx, fy = self.frame
+        self.last = ("frame %dx%d at (%d, %d), client area at (%d, %d), _NET_FRAME_EXTENTS %s" %
+                     (fw, fh, fx, fy, xx, xy, extents or "not set"))
+        return ((2 * fx + fw - known.SCREEN_W) ** 2 <= 4 and
+                (2 * fy + fh - known.SCREEN_H) ** 2 <= 4)
+
+    def centred_check(self):
+        if self.d.places_client:
+            self.wait("the frame standing in the centre of the screen", self.frame_centred,
+                      seen=lambda: self.last)
+            report.say("frame %dx%d centred at (%d, %d)" % self.frame)
+        else:
+            self.wait("the window on the screen", self.locate)
+            report.say("client area at (%d, %d): %s places windows itself, a client cannot" %
+                       (self.cx, self.cy, self.d.command[0]))
+
+    def exit_check(self):
+        self.click("cmdExit")
+        status = self.p.wait_exit()
+        if status != 0:
+            fail("the program ended with status %d after Exit" % status)
+        report.say("Exit ended the program with status 0")
+
+    def run(self):
+        env = dict(self.r.program_env)
+        if self.r.x_display is None:
+            # The protocol log tells the title, the size and the message boxes of a Wayland
+            # client.
+            env["WAYLAND_DEBUG"] = "client"
+        self.p.start(env=env, log=self.desk + "-program.log", err=self.desk + "-protocol.log",
+                     user=self.r.uid)
+        if self.r.x_display is None:
+            self.wait("the window on the screen",
+                      lambda: 'set_title("%s")' % TITLE in self.protocol() and self.locate())
+            report.say("window title '%s'" % TITLE)
+        else:
+            self.p.window = self.wait("an Orvalen window", lambda: self.p.x(
+                "xdotool", "search", "--onlyvisible", "--name", "^Orvalen- ",
+                check=False).split()[0])
+            self.wait("the window standing still on the screen", self.placed)
+            name = self.p.window_name()
+            if name != TITLE:
+                fail("window title is '%s', expected '%s'" % (name, TITLE))
+            report.say("window title '%s'" % name)
+        self.centred_check()
+        self.shot("start")
+        if self.size_now() != "%dx%d" % (CLIENT_W, CLIENT_H):
+            fail("window is %s at start" % self.size_now())
+        for route in self.d.routes:
+            self.maximise(route)
+        self.centred_check()
+        self.wait("the window standing still on the screen", self.placed)
+        self.shot("maximise")
+        self.about_twice()
+        self.age_check()
+        self.shot("end")
+        self.exit_check()
+
+
+def run_desktop(program, layout, desktop):
+    report.part = desktop.name
+    with Session(WORK) as session, picture_on_failure(
+            report, session, os.path.join(WORK, desktop.name + "-failed.png"),
+            "the screen as it was"):
+        running = known.start(session, desktop, desktop.name)
+        p = Program(session, program, layout, input_display=running.outer,
+                    x_display=running.x_display)
+        Matrix(session, running, p).run()
+
+
+def main(argv):
+    program = argv[0] if argv else "build/default/app/orvalen"
+    names = argv[1:] or list(known.DESKTOPS)
+    report.part = "setup"
+    if not os.access(program, os.X_OK):
+        fail("no program at %s (build it first)" % program)
+    need("Xvfb", "xdotool", "xprop", "xwininfo", "wmctrl", "import", "convert")
+    unknown = [n for n in names if n not in known.DESKTOPS]
+    if unknown:
+        fail("no desktop named %s (known: %s)" % (", ".join(unknown), " ".join(known.DESKTOPS)))
+    layout = read_layout(build_of(program))
+    os.makedirs(WORK, exist_ok=True)
+    for pattern in ("*.png", "*.log", "*.txt"):
+        for old in glob.glob(os.path.join(WORK, pattern)):
+            os.remove(old)
+    os.environ.setdefault("ORVALEN_WAIT_SECONDS", "120")
+    for name in names:
+        run_desktop(program, layout, known.DESKTOPS[name])
+    report.part = "all"
+    report.say("passed on %s; screenshots in %s/" % (" ".join(names), WORK))
+
+
+if __name__ == "__main__":
+    run(report, main, sys.argv[1:])

@@ -1,0 +1,142 @@
+"""End-to-end check: the real program on a virtual X display with the system date fixed to
+Saturday 16 July 2005, driven with xdotool as a person would, its window captured and checked
+pixel by pixel where the image is exact, and its boxes read back through its accessibility
+tree. Where each control stands comes from the program's own layout table.
+
+Usage: scripts/check e2e [path/to/orvalen]   (BUILD/app/orvalen; default build/default)
+"""
+
+import glob
+import os
+import sys
+
+from ..check import Reporter, run
+from ..frames import CELL_H, CELL_W, cell_frame
+from ..pixels import mismatches
+from ..program import TITLE, Program, build_of, read_layout
+from ..session import Session, fail, need
+
+WORK = "build/e2e"
+report = Reporter("e2e")
+
+
+def main(argv):
+    path = argv[0] if argv else "build/default/app/orvalen"
+    need("Xvfb", "xdotool", "import", "convert", "dbus-daemon")
+    layout = read_layout(build_of(path))
+    os.makedirs(WORK, exist_ok=True)
+    for old in glob.glob(os.path.join(WORK, "*.png")) + glob.glob(os.path.join(WORK, "*.log")):
+        os.remove(old)
+    with Session(WORK) as session:
+        p = Program(session, path, layout)
+        session.start_display("1024x768x24")
+        session.start_bus()
+        session.use_for_atspi()
+        p.start(env={"QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+        p.find_window()
+        name = p.window_name()
+        if name != TITLE:
+            fail("window title is '%s', expected '%s'" % (name, TITLE))
+        report.say("window title '%s'" % name)
+        x, y, w, h = p.geometry()
+        if (w, h) != (576, 333):
+            fail("window is %dx%d pixels, expected 576x333 (8640 x 4995 twips)" % (w, h))
+        # Centred on the 1024 x 768 screen, within a pixel either way.
+        if (2 * x + w - 1024) ** 2 > 4 or (2 * y + h - 768) ** 2 > 4:
+            fail("window stands at (%d, %d), not in the centre of the screen" % (x, y))
+        report.say("window %dx%d centred at (%d, %d)" % (w, h, x, y))
+        p.take_origin()
+        p.x("xdotool", "windowfocus", "--sync", p.window, check=False)
+        steps(p, layout)
+
+
+def steps(p, layout):
+    shots = {}
+
+    def rest():
+        """A place on the window that no control covers, so no button looks hot."""
+        p.move(300, 255)
+
+    def shoot(name):
+        shots[name] = p.settled_shot(os.path.join(WORK, name + ".png"))
+        return shots[name]
+
+    def expect_pixels(shot, expected):
+        problems = mismatches(shots[shot], expected)
+        for problem in problems:
+            report.say("%s %s" % (shot, problem))
+        if problems:
+            fail("pixels of %s differ (see above)" % shot)
+
+    def expect_plain(shot, x, y, w, h, colour):
+        image = shots[shot]
+        bad = sum(1 for j in range(y, y + h) for i in range(x, x + w)
+                  if image.pixel(i, j) != colour.lstrip("#"))
+        if bad:
+            report.say("%s: %d of %d pixels at (%d,%d) %dx%d are not %s" %
+                       (shot, bad, w * h, x, y, w, h, colour))
+            fail("the place at (%d, %d) is not plain %s" % (x, y, colour))
+
+    def region(shot, name):
+        return shots[shot].region_digest(*layout[name])
+
+    for cell in ("D1", "D13", "D34", "D37"):
+        if layout[cell][2:] != (CELL_W, CELL_H):
+            fail("%s is %dx%d in the layout, expected %dx%d" %
+                 ((cell,) + layout[cell][2:] + (CELL_W, CELL_H)))
+
+    rest()
+    shoot("start")
+    # July 2005: cells 5 to 35 are shown. D13 and D34 stand in the last column, so no later
+    # cell covers their right edge.
+    frames = cell_frame(*layout["D13"][:2]) + cell_frame(*layout["D34"][:2])
+    expect_pixels("start", frames)
+    # Hidden cells: D1 (26 June) and D37 (2 August) leave the white window background.
+    expect_plain("start", *layout["D1"][:2], CELL_W, CELL_H, "#FFFFFF")
+    expect_plain("start", *layout["D37"][:2], CELL_W, CELL_H, "#FFFFFF")
+    report.say("day cell frames and hidden cells are exact")
+    p.expect_box("the start", "FullDate", "16-Jul-2005")
+    p.expect_box("the start", "StartDate", "--/---/----")
+    p.expect_box("the start", "DayCount", "0")
+
+    # Cell D5 is 1 July; Set Date of the start copies it.
+    p.click("D5")
+    p.expect_box("clicking day cell D5", "FullDate", "1-Jul-2005")
+    p.click("cmdStartDate")
+    p.expect_box("clicking cmdStartDate", "StartDate", "01-Jul-2005")
+    rest()
+    shoot("start-set")
+    p.expect_box("setting only the start date", "DayCount", "0")
+    if region("start", "FullDate") == region("start-set", "FullDate"):
+        fail("clicking day cell D5 did not change the selected date")
+    if region("start", "StartDate") == region("start-set", "StartDate"):
+        fail("cmdStartDate did not fill the start date")
+    if region("start", "DayCount") != region("start-set", "DayCount"):
+        fail("the day count changed while the end date was still empty")
+
+    # Cell D20 is 16 July; Set Date of the end copies it and the count (15) appears.
+    p.click("D20")
+    p.expect_box("clicking day cell D20", "FullDate", "16-Jul-2005")
+    p.click("cmdEndDate")
+    p.expect_box("clicking cmdEndDate", "EndDate", "16-Jul-2005")
+    p.expect_box("setting both dates", "DayCount", "15")
+    rest()
+    shoot("end-set")
+    if region("start-set", "EndDate") == region("end-set", "EndDate"):
+        fail("cmdEndDate did not fill the end date")
+    if region("start-set", "DayCount") == region("end-set", "DayCount"):
+        fail("the day count did not change when both dates were set")
+    expect_pixels("end-set", frames)
+    report.say("day cells and both Set Date buttons work")
+
+    # Exit ends the process at once, with success.
+    p.click("cmdExit", ends=True)
+    status = p.wait_exit()
+    if status != 0:
+        fail("the program ended with status %d after Exit" % status)
+    report.say("Exit ended the program; screenshots in %s/" % WORK)
+    report.say("passed")
+
+
+if __name__ == "__main__":
+    run(report, main, sys.argv[1:])

@@ -1,0 +1,189 @@
+"""Desktops as data: how each window manager or compositor starts, what the program gets to
+run on it, and what the desktop can do.
+
+A desktop runs on a virtual X display of its own (the "outer" one): an X11 window manager
+manages it, a compositor shows its screen in a window of it (its X11 backend). Pointer and
+keys always go to the outer display, as a person's would.
+
+Adding a desktop is one entry in DESKTOPS (see the README's "A new whole-program check or desktop"); a desktop that needs
+more than a command to start (a copy of a binary, a configuration file) names a `prepare`
+function, which gets the session and the Running and may change its command's words.
+"""
+
+import os
+import pwd
+import re
+import shutil
+from dataclasses import dataclass, field
+from typing import Callable, Optional
+
+from .session import fail, wait_for
+
+# The screen a desktop shows, in pixels.
+SCREEN_W, SCREEN_H = 1024, 768
+
+
+@dataclass(frozen=True)
+class Route:
+    """One way of asking for a maximise (or full screen) that a desktop offers.
+
+    kind: "button" (a click at `at`, from the client area's top left corner), "double-click"
+    (on the title bar's middle, `at` = (half the bar's height,)), "key" (`keys` pressed with the
+    pointer at `at` of the client area), "request" (the window manager's request through
+    wmctrl; `keys` is the state: maximized_vert,maximized_horz or fullscreen).
+    label names the route in the check's lines: "a double click on the title bar".
+    """
+    label: str
+    kind: str
+    at: tuple = ()
+    keys: str = ""
+
+
+TITLE_DOUBLE_CLICK = "a double click on the title bar"
+WM_MAXIMISE = Route("wmctrl's maximise", "request", keys="maximized_vert,maximized_horz")
+WM_FULL_SCREEN = Route("wmctrl's full screen", "request", keys="fullscreen")
+
+
+@dataclass(frozen=True)
+class Desktop:
+    name: str
+    platform: str  # the program's QT_QPA_PLATFORM: "xcb" or "wayland"
+    command: tuple  # the window manager or compositor; {socket} {width} {height} {runtime}
+    ready: tuple = ("ewmh",)  # "ewmh" (it manages the root window), "socket" (its Wayland
+    #                          socket is there), "x-display" (its XWayland named in its log)
+    env: dict = field(default_factory=dict)  # for the window manager or compositor
+    user: Optional[str] = None  # runs it and the program as this unprivileged user
+    nested: bool = False  # shows its screen in a window of the outer display
+    places_client: bool = True  # a client can place itself (its frame is centred)
+    frames: str = "window manager"  # who draws the window's frame: "window manager",
+    #                                 "program" (a Wayland client's own title bar)
+    routes: tuple = ()  # the maximise routes it offers, tried in this order
+    state_sync: bool = False  # takes up _NET_WM_STATE_ABOVE at once: every earlier request
+    #                           has been dealt with once it has
+    box_title_bar: str = ""  # what a message box's title bar has there
+    prepare: Optional[Callable] = None  # a start function's extra steps (see above)
+
+
+DESKTOPS = {
+    "openbox": Desktop(
+        "openbox", "xcb", ("openbox",), state_sync=True,
+        # The title bar's buttons, right to left: close, maximise, minimise (13 pixels each,
+        # 3 apart, 4 from the frame's right edge).
+        routes=(Route("a click on openbox's maximise button", "button", at=(576 - 25, -10)),
+                Route(TITLE_DOUBLE_CLICK, "double-click", at=(10,)),
+                WM_MAXIMISE, WM_FULL_SCREEN),
+        box_title_bar="openbox's: title, minimise, maximise, close"),
+    "metacity": Desktop(
+        "metacity", "xcb", ("metacity",), state_sync=True,
+        routes=(Route(TITLE_DOUBLE_CLICK, "double-click", at=(18,)),
+                WM_MAXIMISE, WM_FULL_SCREEN,
+                Route("metacity's Alt+F10", "key", at=(300, 255), keys="alt+F10"),
+                Route("metacity's Super+Up", "key", at=(300, 255), keys="super+Up")),
+        box_title_bar="metacity's: title, close"),
+    "wayland": Desktop(
+        "wayland", "wayland",
+        ("weston", "--backend=x11-backend.so", "--width={width}", "--height={height}",
+         "--socket={socket}", "--idle-time=0"),
+        ready=("socket",), nested=True, places_client=False, frames="program",
+        routes=(Route(TITLE_DOUBLE_CLICK, "double-click", at=(12,)),),
+        box_title_bar="the program's own: title"),
+    # Weston's own frame of an X11 window draws only a close button. A press on its title bar
+    # starts a move that, under weston's nested X11 output, throws the pointer onto the
+    # panel's launcher: the pointer is kept off that frame, and the window manager is asked
+    # through its protocol.
+    "xwayland": Desktop(
+        "xwayland", "xcb",
+        ("weston", "--backend=x11-backend.so", "--width={width}", "--height={height}",
+         "--socket={socket}", "--idle-time=0", "--xwayland"),
+        ready=("socket", "x-display"), nested=True, places_client=False,
+        routes=(WM_MAXIMISE, WM_FULL_SCREEN), box_title_bar="weston's: title, close"),
+}
+
+
+@dataclass
+class Running:
+    """A started desktop: where input goes, where the program's windows are, and what the
+    program gets in its environment."""
+    desktop: Desktop
+    outer: str  # the X display input goes to and screenshots come from
+    x_display: Optional[str]  # the X display of the program's windows (None on Wayland)
+    program_env: dict
+    runtime: Optional[str] = None
+    socket: str = "orvalen-desktop"
+    uid: Optional[int] = None
+    log: str = ""
+    command: list = field(default_factory=list)
+
+    @property
+    def outer_w(self):
+        return SCREEN_W + 64 if self.desktop.nested else SCREEN_W
+
+
+def as_user(uid, argv):
+    return ["setpriv", "--reuid=%d" % uid, "--regid=%d" % uid, "--clear-groups",
+            "--pdeathsig=keep", "--"] + list(argv)
+
+
+def ewmh_managed(session, display):
+    out = session.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env={"DISPLAY": display},
+                      check=False)
+    return "window id" in out
+
+
+def start(session, desktop, work_name):
+    """Starts the desktop on a new display of the session; returns its Running."""
+    nested = desktop.nested
+    outer_w = SCREEN_W + 64 if nested else SCREEN_W
+    # A nested screen sits in a larger display, so that the pointer can start outside it: a
+    # compositor follows the pointer only from the moment it has entered its window.
+    outer = session.start_display("%dx%dx24" % (outer_w, SCREEN_H + outer_w - SCREEN_W),
+                                  name=work_name)
+    session.run(["xdotool", "mousemove", "--sync", str(SCREEN_W + 32), str(SCREEN_H + 32)])
+    running = Running(desktop, outer, outer, {}, log=os.path.join(session.work,
+                                                                  work_name + "-wm.log"))
+    env = {"DISPLAY": outer}
+    if desktop.user is not None:
+        running.uid = pwd.getpwnam(desktop.user).pw_uid
+        session.run(["xhost", "+SI:localuser:" + desktop.user])
+    if "socket" in desktop.ready:
+        running.runtime = session.folder(work_name + "-runtime", owner=running.uid)
+        env["XDG_RUNTIME_DIR"] = running.runtime
+    env.update(desktop.env)
+    running.command = [word.format(socket=running.socket, width=SCREEN_W, height=SCREEN_H,
+                                   runtime=running.runtime or "") for word in desktop.command]
+    if desktop.prepare is not None:
+        desktop.prepare(session, running)
+    if shutil.which(running.command[0]) is None:
+        fail("%s is not installed (scripts/install-deps)" % running.command[0])
+    argv = running.command if running.uid is None else as_user(running.uid, running.command)
+    process = session.start(argv, env=env, log=os.path.basename(running.log),
+                            name=desktop.name)
+
+    def alive():
+        return process.poll() is None
+    who = running.command[0]
+    for condition in desktop.ready:
+        if condition == "ewmh":
+            wait_for("%s managing the display" % desktop.name,
+                     lambda: ewmh_managed(session, outer), alive=alive, who=who)
+        elif condition == "socket":
+            path = os.path.join(running.runtime, running.socket)
+            wait_for("%s's socket" % who, lambda: os.path.exists(path), alive=alive, who=who)
+        elif condition == "x-display":
+            running.x_display = wait_for("XWayland's display", lambda: _x_display_in(running.log),
+                                         alive=alive, who=who)
+    if desktop.platform == "wayland":
+        running.x_display = None
+        running.program_env = {"DISPLAY": None, "QT_QPA_PLATFORM": "wayland",
+                               "XDG_RUNTIME_DIR": running.runtime,
+                               "WAYLAND_DISPLAY": running.socket}
+    else:
+        running.program_env = {"WAYLAND_DISPLAY": None, "QT_QPA_PLATFORM": "xcb",
+                               "DISPLAY": running.x_display}
+    return running
+
+
+def _x_display_in(log):
+    with open(log, errors="replace") as text:
+        found = re.search(r"xserver listening on display (:\d+)", text.read())
+    return found.group(1) if found else None

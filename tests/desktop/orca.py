@@ -1,0 +1,135 @@
+"""The screen reader itself on a session: started on the session's display and bus with
+settings of its own (none: its defaults) and no sound device, and what it spoke, read from its
+debug file by time stamp.
+
+Orca ends every other Orca of the same user when it starts (it finds them by process name,
+whatever their bus), so one Orca runs at a time per user: Orca.start takes an exclusive lock on
+/tmp/orvalen-orca-UID.lock first, waiting for a run that holds it, and stop lets it go.
+"""
+
+import fcntl
+import os
+import time
+
+from .session import fail, wait_for
+
+LOCK = "/tmp/orvalen-orca-%d.lock"
+# How long to wait for another Orca run of the same user to end.
+LOCK_SECONDS = float(os.environ.get("ORVALEN_ORCA_LOCK_SECONDS", 3600))
+
+
+class Orca:
+    def __init__(self, session, say=print):
+        self.session = session
+        self.say = say
+        self.debug = os.path.join(session.work, "orca-debug.txt")
+        self.process = None
+        self.lock = None
+
+    def take_lock(self):
+        self.lock = open(LOCK % os.getuid(), "a")
+        end = time.monotonic() + LOCK_SECONDS
+        told = False
+        while True:
+            try:
+                fcntl.flock(self.lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+                return
+            except BlockingIOError:
+                if not told:
+                    self.say("waiting for another Orca run of this user to end (%s)" %
+                             (LOCK % os.getuid()))
+                    told = True
+                if time.monotonic() > end:
+                    fail("another Orca run of this user held %s for %g seconds" %
+                         (LOCK % os.getuid(), LOCK_SECONDS))
+                time.sleep(1)
+
+    def start(self):
+        self.take_lock()
+        settings = os.path.join(self.session.work, "orca-settings")
+        os.makedirs(settings, exist_ok=True)
+        # Its time stamps are in UTC, as the steps' are.
+        self.process = self.session.start(
+            ["orca", "--replace", "-u", settings, "--debug-file", self.debug],
+            env={"TZ": "UTC"}, log="orca.log", name="orca")
+        # The session's clean-up lets the lock go after Orca has ended, however the check ends.
+        self.session.after_close.append(self.release)
+        return self.process
+
+    def listening(self):
+        """True once Orca has asked the accessibility registry for focus and window events."""
+        from gi.repository import Gio
+        bus = Gio.DBusConnection.new_for_address_sync(
+            self.session.a11y_address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
+            Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+        try:
+            events = bus.call_sync("org.a11y.atspi.Registry", "/org/a11y/atspi/registry",
+                                   "org.a11y.atspi.Registry", "GetRegisteredEvents", None, None,
+                                   Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
+        finally:
+            bus.close_sync(None)
+        names = " ".join(event for _, event in events).lower()
+        return "window:activate" in names and "focus" in names
+
+    def wait_listening(self):
+        wait_for("Orca to listen for focus and window events", self.listening,
+                 alive=lambda: self.process.poll() is None, who="Orca")
+
+    def settle(self, quiet, bound):
+        """Waits until Orca has written nothing for `quiet` seconds: it has dealt with the last
+        step."""
+        time.sleep(0.3)
+        end = time.monotonic() + bound
+        size, still = -1, time.monotonic()
+        while time.monotonic() < end:
+            now = os.path.getsize(self.debug) if os.path.exists(self.debug) else 0
+            if now != size:
+                size, still = now, time.monotonic()
+            elif time.monotonic() - still >= quiet:
+                return
+            time.sleep(0.1)
+
+    def stop(self, seconds=30):
+        """Ends Orca: its debug file is complete once it has ended."""
+        self.process.terminate()
+        end = time.monotonic() + seconds
+        while self.process.poll() is None:
+            if time.monotonic() > end:
+                fail("Orca did not end within %d seconds" % seconds)
+            time.sleep(0.1)
+        self.session.forget(self.process)
+        self.release()
+
+    def release(self):
+        if self.lock is not None:
+            self.lock.close()
+            self.lock = None
+
+    def phrases(self):
+        """Every phrase Orca spoke: (seconds since midnight UTC, text), key echo left out. A
+        phrase of several lines goes on in lines indented by the time stamp's width, up to the
+        voice settings that close it."""
+        return parse_phrases(self.debug)
+
+
+def parse_phrases(path):
+    spoken = []
+    with open(path, encoding="utf-8", errors="replace") as log:
+        lines = log.read().split("\n")
+    marker = " - SPEECH OUTPUT: '"
+    i = 0
+    while i < len(lines):
+        line = lines[i]
+        i += 1
+        if marker not in line:
+            continue
+        stamp, text = line.split(marker, 1)
+        while "{'established'" not in text and i < len(lines):
+            text += "\n" + lines[i].strip()
+            i += 1
+        text = text[:text.rfind("'", 0, text.rfind("{'established'"))]
+        if text.endswith(" "):
+            continue  # the echo of a key, as "return "
+        h, m, s = stamp.strip().split(":")
+        spoken.append((int(h) * 3600 + int(m) * 60 + float(s), text))
+    return spoken

@@ -1,0 +1,261 @@
+"""The real program on a session: started with the clock fixed, found on the screen, its
+controls found by the layout table the program itself reports, clicked and typed into as a
+person would, its boxes read back through its accessibility tree, and its exit status."""
+
+import os
+import re
+import subprocess
+import time
+
+from . import pixels
+from .session import fail, wait_for, wait_seconds
+
+TITLE = "Orvalen- Saturday ,16, July, 2005"
+# Noon on Saturday 16 July 2005, and the clock runs from there. The monotonic clock is left
+# alone so that the toolkit's timers keep running; the library is preloaded without faketime's
+# wrapper, which leaves a semaphore behind whenever it is killed.
+FIXED_CLOCK = "@2005-07-16 12:00:00"
+
+
+def faketime_library():
+    found = subprocess.run(["find", "/usr/lib", "-name", "libfaketime.so.1", "-print", "-quit"],
+                           capture_output=True, text=True).stdout.strip()
+    if not found:
+        fail("libfaketime is not installed (scripts/install-deps)")
+    return found
+
+
+def build_of(program):
+    """The build folder of BUILD/app/orvalen."""
+    return os.path.dirname(os.path.dirname(os.path.abspath(program)))
+
+
+def read_layout(build):
+    """{control name: (x, y, w, h)} in the window's pixels, from the program's own table."""
+    child = os.path.join(build, "tests", "orvalen_reliability_test")
+    if not os.access(child, os.X_OK):
+        fail("no %s to read the window's layout from (build it first)" % child)
+    out = subprocess.run([child], env=dict(os.environ, ORVALEN_RELIABILITY_CHILD="layout"),
+                         capture_output=True, text=True, timeout=120).stdout
+    layout = {}
+    for line in out.splitlines():
+        words = line.split()
+        if len(words) == 5:
+            layout[words[0]] = tuple(int(v) for v in words[1:])
+    if "cmdExit" not in layout:
+        fail("cannot read the layout from %s" % child)
+    return layout
+
+
+class Program:
+    """One run of the program.
+
+    session: the Session it runs in; input: the X display that pointer and keys go to (the
+    outer one when a compositor runs in a window of it); x_display: the display the program's
+    windows are on (None on Wayland).
+    """
+
+    def __init__(self, session, path, layout=None, input_display=None, x_display=None):
+        if not os.access(path, os.X_OK):
+            fail("no program at %s (build it first)" % path)
+        self.session = session
+        self.path = path
+        self.layout = layout
+        self._input_display = input_display
+        self._x_display = x_display
+        self.process = None
+        self.window = None
+        self.origin = (0, 0)
+        self.boxes = None
+
+    @property
+    def input_display(self):
+        return self._input_display or self.session.display
+
+    @property
+    def x_display(self):
+        return self._x_display or self.session.display
+
+    # --- running ----------------------------------------------------------------------------
+
+    def start(self, env=None, clock=True, wrapper=(), log="program.log", err=None,
+              clean_env=None, user=None):
+        """Starts the program. env: changes to the session's environment; clock: the fixed
+        clock; wrapper: a command it runs under (valgrind, strace); clean_env: the whole
+        environment instead of the session's; user: an unprivileged uid to run as."""
+        changes = {"QT_SCALE_FACTOR": "1"}
+        if clock:
+            changes.update(TZ="UTC", FAKETIME=FIXED_CLOCK, FAKETIME_DONT_FAKE_MONOTONIC="1",
+                           LD_PRELOAD=faketime_library())
+        changes.update(env or {})
+        argv = list(wrapper) + [self.path]
+        if user is not None:
+            argv = ["setpriv", "--reuid=%d" % user, "--regid=%d" % user, "--clear-groups",
+                    "--pdeathsig=keep", "--"] + argv
+        work = self.session.work
+        out = open(os.path.join(work, log), "w")
+        error = open(os.path.join(work, err), "w") if err else subprocess.STDOUT
+        if clean_env is not None:
+            saved, self.session.env = self.session.env, {}
+            try:
+                self.process = self.session.start(argv, env=dict(clean_env), stdout=out,
+                                                  stderr=error, name="program")
+            finally:
+                self.session.env = saved
+        else:
+            self.process = self.session.start(argv, env=changes, stdout=out, stderr=error,
+                                              name="program")
+        out.close()
+        if err:
+            error.close()
+        self.log = os.path.join(work, log)
+        return self.process
+
+    def alive(self):
+        return self.process is not None and self.process.poll() is None
+
+    def log_tail(self, lines=20):
+        try:
+            with open(self.log, errors="replace") as log:
+                return "".join(log.readlines()[-lines:])
+        except OSError:
+            return ""
+
+    def wait_exit(self, after="Exit"):
+        """The exit status, waited for within the bound; fails if it still runs."""
+        try:
+            status = self.process.wait(timeout=wait_seconds())
+        except subprocess.TimeoutExpired:
+            fail("the program still runs %g seconds after %s" % (wait_seconds(), after))
+        self.session.forget(self.process)
+        return status
+
+    # --- X11 --------------------------------------------------------------------------------
+
+    def x(self, *argv, display=None, check=True):
+        return self.session.run(list(argv), env={"DISPLAY": display or self.x_display},
+                                check=check)
+
+    def find_window(self, pattern="^Orvalen- "):
+        """Waits for a visible window whose name matches, on the program's X display; sets
+        window and origin."""
+        def look():
+            if not self.alive():
+                fail("the program ended at start: %s" % self.log_tail())
+            found = self.x("xdotool", "search", "--onlyvisible", "--name", pattern,
+                           check=False).split()
+            return found[0] if found else None
+        self.window = wait_for("an Orvalen window", look)
+        return self.window
+
+    def geometry(self, window=None):
+        """(x, y, w, h) of the client area as the X server has it (absolute position)."""
+        info = self.x("xwininfo", "-id", str(window or self.window))
+        def field(name):
+            return int(re.search(name + r":\s*(-?\d+)", info).group(1))
+        return (field("Absolute upper-left X"), field("Absolute upper-left Y"),
+                field("Width"), field("Height"))
+
+    def window_name(self, window=None):
+        return self.x("xdotool", "getwindowname", str(window or self.window)).strip()
+
+    def take_origin(self):
+        x, y, _, _ = self.geometry()
+        self.origin = (x, y)
+        return self.origin
+
+    # --- pointer and keys -------------------------------------------------------------------
+
+    def xdotool(self, *argv):
+        return self.x("xdotool", *[str(a) for a in argv], display=self.input_display)
+
+    def centre(self, name):
+        x, y, w, h = self.layout[name]
+        return x + w // 2, y + h // 2
+
+    def extent(self, name):
+        """The control's rectangle on the screen."""
+        x, y, w, h = self.layout[name]
+        return self.origin[0] + x, self.origin[1] + y, w, h
+
+    def move(self, x, y):
+        """The pointer to (x, y) of the window's client area."""
+        self.xdotool("mousemove", "--sync", self.origin[0] + x, self.origin[1] + y)
+
+    def click_at(self, x, y, nudge=False, ends=False):
+        """A click at (x, y) of the client area (nudged a pixel after the move, so that the
+        control sees the pointer arrive); unless it ends the program, the program still runs
+        after it."""
+        self.move(x, y)
+        if nudge:
+            self.xdotool("mousemove_relative", "--sync", 1, 0)
+        self.xdotool("click", 1)
+        if not ends and not self.alive():
+            fail("the program ended after a click at (%d, %d)" % (x, y))
+
+    def click(self, name, nudge=False, ends=False):
+        self.click_at(*self.centre(name), nudge=nudge, ends=ends)
+
+    def key(self, *keys):
+        self.xdotool("key", *keys)
+
+    def type(self, text):
+        self.xdotool("type", "--delay", 20, "--", text)
+
+    # --- boxes, through the accessibility tree ----------------------------------------------
+
+    def read_box(self, name):
+        if self.boxes is None:
+            from .atspi import Boxes
+            self.boxes = Boxes("Orvalen- ")
+        return self.boxes.read(self.extent(name))
+
+    def expect_box(self, step, name, text=None, pattern=None):
+        """After STEP the box reads TEXT (or its whole text matches PATTERN): waits for it."""
+        last = {"seen": "(nothing read yet)"}
+
+        def look():
+            seen = self.read_box(name)
+            last["seen"] = seen
+            return seen == text if pattern is None else re.fullmatch(pattern, seen) is not None
+        try:
+            wait_for(step, look)
+        except Exception:
+            wanted = "'%s'" % text if pattern is None else "a match of '%s'" % pattern
+            fail("%s: the box reads '%s', expected %s" % (step, last["seen"], wanted))
+
+    # --- pixels -----------------------------------------------------------------------------
+
+    def screenshot(self, path, window=None):
+        return pixels.capture(dict(self.session.env, DISPLAY=self.input_display), path,
+                              window or "root")
+
+    def settled_shot(self, path, window=None, region=None):
+        """A picture once the window has settled (two in a row alike, in region if given);
+        of pictures over a whole caret blink, the one kept has the caret off (the most white)."""
+        window = window or self.window
+        previous = None
+        end = time.monotonic() + wait_seconds()
+        while True:
+            image = pixels.Image(self.screenshot(path, window))
+            current = image.digest() if region is None else image.region_digest(*region)
+            if current == previous:
+                break
+            if time.monotonic() > end:
+                fail("the window kept changing for %g s before shot %s" %
+                     (wait_seconds(), os.path.basename(path)))
+            previous = current
+            time.sleep(0.2)
+        best, most = image, image.count("FFFFFF")
+        later = path + ".later.png"
+        for _ in range(12):
+            time.sleep(0.1)
+            image = pixels.Image(self.screenshot(later, window))
+            whites = image.count("FFFFFF")
+            if whites > most:
+                best, most = image, whites
+                os.replace(later, path)
+                best.path = path
+        if os.path.exists(later):
+            os.remove(later)
+        return best

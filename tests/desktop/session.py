@@ -1,0 +1,350 @@
+"""A desktop session of a check's own: processes that cannot outlive it, a virtual X display, a
+private message bus with its accessibility bus, and bounded waits that fail naming the step.
+
+Every process is started through Session.start: it gets a parent-death signal, so that it ends
+with the check however the check ends (even killed outright), and Session.close (run by `with`,
+and by the signal handlers that install_signal_handlers sets up) ends it, the last started
+first, together with whatever it started itself (the accessibility bus the message bus
+activates, a compositor's XWayland).
+"""
+
+import ctypes
+import os
+import shutil
+import signal
+import subprocess
+import time
+
+PR_SET_PDEATHSIG = 1
+PR_SET_CHILD_SUBREAPER = 36
+_libc = ctypes.CDLL(None, use_errno=True)
+
+
+class CheckFailed(Exception):
+    """A step did not have its effect: the message names the step and what was seen."""
+
+
+def fail(message):
+    raise CheckFailed(message)
+
+
+def wait_seconds(default=300):
+    """The bound of every wait for an effect (ORVALEN_WAIT_SECONDS; generous for a program under
+    valgrind on two cores)."""
+    return float(os.environ.get("ORVALEN_WAIT_SECONDS", default))
+
+
+def wait_for(what, probe, seen=None, seconds=None, alive=None, interval=0.1,
+             who="the program"):
+    """Polls probe() until it gives a true value and returns that. Past the bound, fails with
+    "WHAT did not happen within N seconds (last seen: ...)", with what seen() last told. An
+    exception from the probe counts as not yet (a bus may not answer while a window opens).
+    alive(), when given, fails the wait at once when it turns false ("WHO ended while waiting
+    for WHAT")."""
+    bound = wait_seconds() if seconds is None else seconds
+    end = time.monotonic() + bound
+    last, told = None, False
+    while True:
+        try:
+            found = probe()
+        except Exception as error:  # noqa: BLE001 - any failure of a look is "not yet"
+            found = None
+            last = "(%s)" % (str(error).splitlines() or [type(error).__name__])[0]
+            told = True
+        if found:
+            return found
+        if seen is not None:
+            try:
+                last = seen()
+            except Exception as error:  # noqa: BLE001
+                last = "(%s)" % type(error).__name__
+            told = True
+        if alive is not None and not alive():
+            fail("%s ended while waiting for %s" % (who, what))
+        if time.monotonic() > end:
+            fail("%s did not happen within %g seconds%s" %
+                 (what, bound, " (last seen: %s)" % (last,) if told else ""))
+        time.sleep(interval)
+
+
+def _children_of(pid):
+    kids = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        if int(fields[1]) == pid:
+            kids.append(int(entry))
+    return kids
+
+
+def descendants(pid):
+    """Every living process below pid, deepest first."""
+    found = []
+    for kid in _children_of(pid):
+        found.extend(descendants(kid))
+        found.append(kid)
+    return found
+
+
+def _die_with_parent():
+    _libc.prctl(PR_SET_PDEATHSIG, signal.SIGTERM, 0, 0, 0)
+
+
+def install_signal_handlers():
+    """HUP, INT and TERM end the check through its clean-up (an exception unwinds the `with`
+    blocks), not at once."""
+    def leave(number, _frame):
+        raise SystemExit(128 + number)
+    for number in (signal.SIGHUP, signal.SIGINT, signal.SIGTERM):
+        signal.signal(number, leave)
+
+
+class Session:
+    """The processes of one check, and its display and buses once started.
+
+        with Session(work) as s:
+            s.start_display("1024x768x24")       # s.env["DISPLAY"]
+            s.start_bus()                        # s.env["DBUS_SESSION_BUS_ADDRESS"], a11y bus up
+            s.start(["some-program"], log="some.log")
+    """
+
+    def __init__(self, work, stop_seconds=None):
+        self.work = work
+        os.makedirs(work, exist_ok=True)
+        self.env = dict(os.environ)
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.processes = []  # (Popen, name), in the order started
+        self.temporary = []
+        self.after_close = []  # run once every process has ended (a lock let go)
+        self.display = None
+        self.bus_socket = None
+        self.stop_seconds = float(stop_seconds or os.environ.get("ORVALEN_XVFB_STOP_SECONDS", 10))
+        # What a started process leaves running on its own (a message bus's activated services
+        # detach from it) comes to this process, not to init, so that close finds it.
+        _libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.close()
+        return False
+
+    # --- processes --------------------------------------------------------------------------
+
+    def start(self, argv, env=None, log=None, name=None, stdout=None, stderr=None, **popen):
+        """Starts argv with the session's environment (and env's changes: a value None unsets),
+        its output to WORK/log (or stdout/stderr as given); tracked until close."""
+        merged = dict(self.env)
+        for key, value in (env or {}).items():
+            if value is None:
+                merged.pop(key, None)
+            else:
+                merged[key] = value
+        if log is not None:
+            out = open(os.path.join(self.work, log), "w")
+            stdout = out if stdout is None else stdout
+            stderr = subprocess.STDOUT if stderr is None else stderr
+        process = subprocess.Popen(argv, env=merged, stdout=stdout, stderr=stderr,
+                                   stdin=subprocess.DEVNULL, preexec_fn=_die_with_parent,
+                                   **popen)
+        if log is not None:
+            out.close()
+        self.processes.append((process, name or os.path.basename(argv[0])))
+        return process
+
+    def end(self, process):
+        """Ends one process and what it started; kills what still runs after the grace time."""
+        self._end_all([process])
+        self.processes = [(p, n) for p, n in self.processes if p is not process]
+
+    def forget(self, process):
+        """A process the check has waited for itself is no longer the session's to end."""
+        self.processes = [(p, n) for p, n in self.processes if p is not process]
+
+    def _stop(self, pids, processes=()):
+        """Asks each pid to end, and kills what still runs after the grace time (processes:
+        the session's own among them, reaped meanwhile)."""
+        for pid in pids:
+            try:
+                os.kill(pid, signal.SIGTERM)
+            except OSError:
+                pass
+        end = time.monotonic() + self.stop_seconds
+        while time.monotonic() < end:
+            for process in processes:
+                process.poll()
+            if not any(_exists(pid) for pid in pids):
+                break
+            time.sleep(0.05)
+        for pid in pids:
+            if _exists(pid):
+                try:
+                    os.kill(pid, signal.SIGKILL)
+                except OSError:
+                    pass
+
+    def _end_all(self, processes):
+        living = []
+        for process in processes:
+            if process.poll() is None:
+                living.extend(descendants(process.pid))
+                living.append(process.pid)
+        self._stop(living, processes)
+        for process in processes:
+            try:
+                process.wait(timeout=self.stop_seconds)
+            except subprocess.TimeoutExpired:
+                pass
+
+    def close(self):
+        """Ends every process, the last started first (a program before the compositor it runs
+        in, the display last), and removes the session's temporary folders."""
+        for process, _ in reversed(self.processes):
+            self._end_all([process])
+        self.processes = []
+        self._end_orphans()
+        for folder in self.temporary:
+            shutil.rmtree(folder, ignore_errors=True)
+        self.temporary = []
+        for hook in self.after_close:
+            hook()
+        self.after_close = []
+
+    def _end_orphans(self):
+        """Ends what the session's processes left behind, and reaps it."""
+        left = descendants(os.getpid())
+        self._stop(left)
+        for pid in left:
+            try:
+                os.waitpid(pid, os.WNOHANG)
+            except OSError:
+                pass
+
+    def folder(self, name, owner=None):
+        """A private folder (mode 700) that close removes: a runtime folder, say."""
+        path = os.path.abspath(os.path.join(self.work, name))
+        shutil.rmtree(path, ignore_errors=True)
+        os.makedirs(path, mode=0o700)
+        os.chmod(path, 0o700)
+        if owner is not None:
+            os.chown(path, owner, owner)
+        self.temporary.append(path)
+        return path
+
+    # --- display and buses ------------------------------------------------------------------
+
+    def start_display(self, screen="1024x768x24", name="display"):
+        """Xvfb on a display it picks itself (-displayfd), never reset when its last client
+        leaves (a server that resets turns away whoever connects meanwhile). Sets DISPLAY."""
+        read, write = os.pipe()
+        process = self.start(["Xvfb", "-displayfd", str(write), "-screen", "0", screen,
+                              "-dpi", "96", "-nolisten", "tcp", "-noreset"],
+                             log=name + "-xvfb.log", name="Xvfb", pass_fds=(write,))
+        os.close(write)
+        number = b""
+        end = time.monotonic() + float(os.environ.get("ORVALEN_XVFB_SECONDS", 60))
+        os.set_blocking(read, False)
+        while not number.endswith(b"\n") and time.monotonic() < end:
+            try:
+                chunk = os.read(read, 64)
+            except BlockingIOError:
+                chunk = None
+            if chunk == b"":
+                break
+            if chunk:
+                number += chunk
+            elif process.poll() is not None:
+                break
+            else:
+                time.sleep(0.05)
+        os.close(read)
+        if not number.endswith(b"\n"):
+            with open(os.path.join(self.work, name + "-xvfb.log")) as log:
+                fail("Xvfb gave no display: %s" % log.read()[-400:])
+        self.display = ":" + number.decode().strip()
+        self.env["DISPLAY"] = self.display
+        return self.display
+
+    def start_bus(self):
+        """A session bus of the check's own, as a desktop session has one, and its
+        accessibility bus, started and waited for until it answers: a program that registers
+        on a bus still starting can fail after the bus library's 25 s."""
+        runtime = self.folder("bus-runtime")
+        read, write = os.pipe()
+        process = self.start(["dbus-daemon", "--session", "--nofork",
+                              "--print-address=%d" % write],
+                             env={"XDG_RUNTIME_DIR": runtime}, name="dbus-daemon",
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                             pass_fds=(write,))
+        os.close(write)
+        with os.fdopen(read) as pipe:
+            address = pipe.readline().strip()
+        if not address:
+            fail("dbus-daemon gave no address (status %s)" % process.poll())
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        self.bus_socket = address.split("=", 1)[1].split(",", 1)[0]
+        self.a11y_address = wait_for("the accessibility bus answering", self._a11y_answers,
+                                     seconds=min(wait_seconds(), 120))
+        return address
+
+    def _a11y_answers(self):
+        from gi.repository import Gio
+        session = Gio.DBusConnection.new_for_address_sync(
+            self.env["DBUS_SESSION_BUS_ADDRESS"],
+            Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
+            Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+        try:
+            address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
+                                        "GetAddress", None, None, Gio.DBusCallFlags.NONE,
+                                        5000, None).unpack()[0]
+        finally:
+            session.close_sync(None)
+        bus = Gio.DBusConnection.new_for_address_sync(
+            address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
+            Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+        try:
+            # The registry answers once the bus is up and whoever registers can be seen.
+            bus.call_sync("org.a11y.atspi.Registry", "/org/a11y/atspi/registry",
+                          "org.a11y.atspi.Registry", "GetRegisteredEvents", None, None,
+                          Gio.DBusCallFlags.NONE, 5000, None)
+        finally:
+            bus.close_sync(None)
+        return address
+
+    def use_for_atspi(self):
+        """Points this process's own AT-SPI client at the session's buses (before it first
+        looks)."""
+        os.environ["DISPLAY"] = self.env["DISPLAY"]
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.env["DBUS_SESSION_BUS_ADDRESS"]
+        os.environ["AT_SPI_BUS_ADDRESS"] = self.a11y_address
+
+    def run(self, argv, env=None, check=True, **kw):
+        """A short command on the session's display and bus; its output as text."""
+        merged = dict(self.env)
+        merged.update(env or {})
+        done = subprocess.run(argv, env=merged, capture_output=True, text=True,
+                              timeout=kw.pop("timeout", wait_seconds()), **kw)
+        if check and done.returncode != 0:
+            fail("%s failed (%d): %s" % (" ".join(argv), done.returncode, done.stderr.strip()))
+        return done.stdout
+
+
+def _exists(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
+def need(*tools):
+    """Fails naming the first tool that is not installed."""
+    for tool in tools:
+        if shutil.which(tool) is None:
+            fail("%s is not installed (scripts/install-deps)" % tool)

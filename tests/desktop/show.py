@@ -1,0 +1,40 @@
+"""The program on a virtual X display, for a first look without a display: its screen once
+drawn is saved, and the program ended.
+
+Usage: python3 -m desktop.show PROGRAM SCREENSHOT   (with tests/ on PYTHONPATH)
+"""
+
+import os
+import sys
+import time
+
+from .check import Reporter, run
+from .pixels import Image
+from .program import Program
+from .session import Session, fail
+
+report = Reporter("scripts/run")
+
+
+def main(argv):
+    path, shot = argv
+    with Session(os.path.join(os.path.dirname(shot) or ".", "run")) as session:
+        session.start_display()
+        p = Program(session, path)
+        p.start(clock=False)
+        p.find_window()
+        # The window is shown once it has been drawn: two captures in a row alike.
+        previous = None
+        for _ in range(50):
+            current = Image(p.screenshot(shot)).digest()
+            if current == previous:
+                break
+            previous = current
+            time.sleep(0.2)
+        if not p.alive():
+            fail("the program died while it was shown: %s" % p.log_tail())
+    print("No display: the calculator ran on a virtual display; screenshot saved to %s" % shot)
+
+
+if __name__ == "__main__":
+    run(report, main, sys.argv[1:])
