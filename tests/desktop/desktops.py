@@ -28,8 +28,8 @@ class Route:
     """One way of asking for a maximise (or full screen) that a desktop offers.
 
     kind: "button" (a click at `at`, from the client area's top left corner), "double-click"
-    (on the title bar's middle, `at` = (half the bar's height,)), "key" (`keys` pressed with the
-    pointer at `at` of the client area), "request" (the window manager's request through
+    (on the title bar's middle, `at` = (half the bar's height,)), "key" (`keys` pressed, with
+    the pointer moved to `at` of the client area first if given), "request" (the window manager's request through
     wmctrl; `keys` is the state: maximized_vert,maximized_horz or fullscreen).
     label names the route in the check's lines: "a double click on the title bar".
     """
@@ -78,7 +78,7 @@ DESKTOPS = {
         routes=(Route(TITLE_DOUBLE_CLICK, "double-click", at=(18,)),
                 WM_MAXIMISE, WM_FULL_SCREEN,
                 Route("metacity's Alt+F10", "key", at=(300, 255), keys="alt+F10"),
-                Route("metacity's Super+Up", "key", at=(300, 255), keys="super+Up")),
+                Route("metacity's Super+Up", "key", keys="super+Up")),
         box_title_bar="metacity's: title, close"),
     "wayland": Desktop(
         "wayland", "wayland",

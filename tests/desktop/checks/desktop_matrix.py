@@ -173,7 +173,9 @@ class Matrix:
             self.wait("the pointer on the title bar", lambda: self.pointer_at() == where)
             self.pointer("click", "--repeat", 2, "--delay", 80, 1)
         elif route.kind == "key":
-            self.to(*route.at)
+            # A move to where the pointer already is would wait for a motion that never comes.
+            if route.at:
+                self.to(*route.at)
             self.pointer("key", route.keys)
         elif route.kind == "request":
             self.p.x("wmctrl", "-i", "-r", self.p.window, "-b", "add," + route.keys)
