@@ -157,8 +157,11 @@ class Matrix:
             else:
                 steady = 0
             time.sleep(0.1)
-        fail("after %s the window is %s, not %dx%d in the normal state" %
-             (what, self.size_now(), CLIENT_W, CLIENT_H))
+        state = ""
+        if self.r.x_display is not None:
+            state = " (%s)" % self.state().strip()
+        fail("after %s the window is %s%s, not %dx%d in the normal state" %
+             (what, self.size_now(), state, CLIENT_W, CLIENT_H))
 
     # --- steps --------------------------------------------------------------------------------
 
