@@ -142,12 +142,16 @@ def start(session, desktop, work_name):
     running = Running(desktop, outer, outer, {}, log=os.path.join(session.work,
                                                                   work_name + "-wm.log"))
     env = {"DISPLAY": outer}
+    user_env = {}
     if desktop.user is not None:
+        # The user may use the display, and has a home and a runtime folder of its own.
         running.uid = pwd.getpwnam(desktop.user).pw_uid
         session.run(["xhost", "+SI:localuser:" + desktop.user])
-    if "socket" in desktop.ready:
+        user_env["HOME"] = session.folder(work_name + "-home", owner=running.uid)
+    if "socket" in desktop.ready or desktop.user is not None:
         running.runtime = session.folder(work_name + "-runtime", owner=running.uid)
-        env["XDG_RUNTIME_DIR"] = running.runtime
+        user_env["XDG_RUNTIME_DIR"] = running.runtime
+    env.update(user_env)
     env.update(desktop.env)
     running.command = [word.format(socket=running.socket, width=SCREEN_W, height=SCREEN_H,
                                    runtime=running.runtime or "") for word in desktop.command]
@@ -174,12 +178,11 @@ def start(session, desktop, work_name):
                                          alive=alive, who=who)
     if desktop.platform == "wayland":
         running.x_display = None
-        running.program_env = {"DISPLAY": None, "QT_QPA_PLATFORM": "wayland",
-                               "XDG_RUNTIME_DIR": running.runtime,
-                               "WAYLAND_DISPLAY": running.socket}
+        running.program_env = dict(user_env, DISPLAY=None, QT_QPA_PLATFORM="wayland",
+                                   WAYLAND_DISPLAY=running.socket)
     else:
-        running.program_env = {"WAYLAND_DISPLAY": None, "QT_QPA_PLATFORM": "xcb",
-                               "DISPLAY": running.x_display}
+        running.program_env = dict(user_env, WAYLAND_DISPLAY=None, QT_QPA_PLATFORM="xcb",
+                                   DISPLAY=running.x_display)
     return running
 
 
