@@ -1,7 +1,6 @@
 """What every check does around its steps: its name before each line, the failure message
 "NAME: [PART: ]FAILED: step: what was seen" and status 1, clean-up however it ends."""
 
-import os
 import signal
 import sys
 from contextlib import contextmanager

@@ -28,8 +28,8 @@ class Route:
     """One way of asking for a maximise (or full screen) that a desktop offers.
 
     kind: "button" (a click at `at`, from the client area's top left corner), "double-click"
-    (on the title bar's middle, `at` = (half the bar's height,)), "key" (`keys` pressed with the
-    pointer at `at` of the client area), "request" (the window manager's request through
+    (on the title bar's middle, `at` = (half the bar's height,)), "key" (`keys` pressed, with
+    the pointer moved to `at` of the client area first if given), "request" (the window manager's request through
     wmctrl; `keys` is the state: maximized_vert,maximized_horz or fullscreen).
     label names the route in the check's lines: "a double click on the title bar".
     """
@@ -78,7 +78,7 @@ DESKTOPS = {
         routes=(Route(TITLE_DOUBLE_CLICK, "double-click", at=(18,)),
                 WM_MAXIMISE, WM_FULL_SCREEN,
                 Route("metacity's Alt+F10", "key", at=(300, 255), keys="alt+F10"),
-                Route("metacity's Super+Up", "key", at=(300, 255), keys="super+Up")),
+                Route("metacity's Super+Up", "key", keys="super+Up")),
         box_title_bar="metacity's: title, close"),
     "wayland": Desktop(
         "wayland", "wayland",
@@ -142,12 +142,16 @@ def start(session, desktop, work_name):
     running = Running(desktop, outer, outer, {}, log=os.path.join(session.work,
                                                                   work_name + "-wm.log"))
     env = {"DISPLAY": outer}
+    user_env = {}
     if desktop.user is not None:
+        # The user may use the display, and has a home and a runtime folder of its own.
         running.uid = pwd.getpwnam(desktop.user).pw_uid
         session.run(["xhost", "+SI:localuser:" + desktop.user])
-    if "socket" in desktop.ready:
+        user_env["HOME"] = session.folder(work_name + "-home", owner=running.uid)
+    if "socket" in desktop.ready or desktop.user is not None:
         running.runtime = session.folder(work_name + "-runtime", owner=running.uid)
-        env["XDG_RUNTIME_DIR"] = running.runtime
+        user_env["XDG_RUNTIME_DIR"] = running.runtime
+    env.update(user_env)
     env.update(desktop.env)
     running.command = [word.format(socket=running.socket, width=SCREEN_W, height=SCREEN_H,
                                    runtime=running.runtime or "") for word in desktop.command]
@@ -174,12 +178,11 @@ def start(session, desktop, work_name):
                                          alive=alive, who=who)
     if desktop.platform == "wayland":
         running.x_display = None
-        running.program_env = {"DISPLAY": None, "QT_QPA_PLATFORM": "wayland",
-                               "XDG_RUNTIME_DIR": running.runtime,
-                               "WAYLAND_DISPLAY": running.socket}
+        running.program_env = dict(user_env, DISPLAY=None, QT_QPA_PLATFORM="wayland",
+                                   WAYLAND_DISPLAY=running.socket)
     else:
-        running.program_env = {"WAYLAND_DISPLAY": None, "QT_QPA_PLATFORM": "xcb",
-                               "DISPLAY": running.x_display}
+        running.program_env = dict(user_env, WAYLAND_DISPLAY=None, QT_QPA_PLATFORM="xcb",
+                                   DISPLAY=running.x_display)
     return running
 
 

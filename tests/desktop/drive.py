@@ -4,6 +4,7 @@ ended with Exit. Each step waits for its effect (a typed box read back, a messag
 month list open or closed), bounded by ORVALEN_WAIT_SECONDS."""
 
 import os
+import shutil
 import time
 
 from .check import picture_on_failure
@@ -18,7 +19,6 @@ class Home:
 
     def __init__(self, work):
         self.root = os.path.abspath(os.path.join(work, "home"))
-        import shutil
         shutil.rmtree(self.root, ignore_errors=True)
         for name in ("user", "config", "cache", "data", "state", "tmp", "bin"):
             os.makedirs(os.path.join(self.root, name))

@@ -7,8 +7,9 @@ CELL_W, CELL_H = 33, 28
 
 
 def cell_frame(x, y, w=CELL_W, h=CELL_H, corners="all"):
-    """(x, y, colour) of every frame pixel of a day cell at (x, y). corners="top-left" lists
-    the top-left corner's shading and the bottom-right's inner pixel only."""
+    """(x, y, colour) of every frame pixel of a day cell at (x, y): its four edges and corner
+    pixels, and the shading of all four corners; corners="top-left" keeps of the shading only
+    the top edge's ends, the top-left corner's and the bottom-right's inner pixel."""
     r, b = x + w - 1, y + h - 1
     if corners == "all":
         px = [(x, y, W), (r, y, W), (x, b, W), (r, b, W),

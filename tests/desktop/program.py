@@ -90,6 +90,11 @@ class Program:
         changes.update(env or {})
         argv = list(wrapper) + [self.path]
         if user is not None:
+            # The clock's library is loaded by the program alone: loaded into setpriv, it
+            # would make its shared clock as root, which the program could not open.
+            preload = changes.pop("LD_PRELOAD", None)
+            if preload:
+                argv = ["env", "LD_PRELOAD=" + preload] + argv
             argv = ["setpriv", "--reuid=%d" % user, "--regid=%d" % user, "--clear-groups",
                     "--pdeathsig=keep", "--"] + argv
         work = self.session.work

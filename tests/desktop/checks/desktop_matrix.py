@@ -157,8 +157,11 @@ class Matrix:
             else:
                 steady = 0
             time.sleep(0.1)
-        fail("after %s the window is %s, not %dx%d in the normal state" %
-             (what, self.size_now(), CLIENT_W, CLIENT_H))
+        state = ""
+        if self.r.x_display is not None:
+            state = " (%s)" % self.state().strip()
+        fail("after %s the window is %s%s, not %dx%d in the normal state" %
+             (what, self.size_now(), state, CLIENT_W, CLIENT_H))
 
     # --- steps --------------------------------------------------------------------------------
 
@@ -173,7 +176,9 @@ class Matrix:
             self.wait("the pointer on the title bar", lambda: self.pointer_at() == where)
             self.pointer("click", "--repeat", 2, "--delay", 80, 1)
         elif route.kind == "key":
-            self.to(*route.at)
+            # A move to where the pointer already is would wait for a motion that never comes.
+            if route.at:
+                self.to(*route.at)
             self.pointer("key", route.keys)
         elif route.kind == "request":
             self.p.x("wmctrl", "-i", "-r", self.p.window, "-b", "add," + route.keys)

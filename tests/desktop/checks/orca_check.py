@@ -11,7 +11,6 @@ Usage: scripts/check orca-check [path/to/orvalen]
 import json
 import os
 import shutil
-import subprocess
 import sys
 import time
 from datetime import datetime, timezone
