@@ -13,7 +13,10 @@ namespace platform::internal {
 namespace {
 
 constexpr std::size_t kOwnPictures = 4;
-constexpr std::size_t kSharedPictures = 8;
+// Enough for every caption of the month grid (up to 42 day numbers, the weekday names) and the
+// window's other buttons, so that stepping from month to month draws each day number once and
+// copies it from then on. A picture is a few hundred bytes of pixel runs.
+constexpr std::size_t kSharedPictures = 96;
 
 QRect AreaOf(const QRect& box, const QImage& image) {
   return box & image.rect();
