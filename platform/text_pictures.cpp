@@ -1,3 +1,4 @@
+// Serves bench/button_bench, bench/main_window_bench and bench/startup (see text_pictures.h).
 // Drawing the same text over the same pixels again gives the same pixels, so they are copied.
 #include "platform/toolkit/text_pictures.h"
 
@@ -13,10 +14,10 @@ namespace platform::internal {
 namespace {
 
 constexpr std::size_t kOwnPictures = 4;
-// Enough for every caption of the month grid (up to 42 day numbers, the weekday names) and the
-// window's other buttons, so that stepping from month to month draws each day number once and
-// copies it from then on. A picture is a few hundred bytes of pixel runs.
-constexpr std::size_t kSharedPictures = 96;
+// As many as a month's day captions and the other buttons' together: a form that sets its 42
+// day captions while loading finds the height of a day number it laid out before (the next
+// month's first days repeat this month's) instead of laying it out again.
+constexpr std::size_t kSharedPictures = 64;
 
 QRect AreaOf(const QRect& box, const QImage& image) {
   return box & image.rect();
