@@ -705,6 +705,8 @@ TEST_F(TextTest, TextDrawnAgainOverTheSamePixelsComesOutTheSame) {
     SCOPED_TRACE(other);
     Draw(other, rect, centred);
   }
+  // More day numbers than any number of months shows, so that every kept picture is replaced.
+  for (int day = 1; day <= 200; ++day) Draw(std::to_string(day), rect, centred);
   internal::ClearSurface(hdc_, kGround);
   EXPECT_EQ(DrawTextA(hdc_, "&OK", &rect, centred), height);
   EXPECT_EQ(Image(), first);
