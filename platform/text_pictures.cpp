@@ -232,6 +232,9 @@ void TextPictures::Keep(TextPicture picture, const QImage& image, const QImage& 
         Changes(device, DeviceArea(picture.area, picture.scale), picture.deviceBefore);
   }
   picture.result = result;
+  // Kept for long: no room beyond what they hold.
+  picture.before.shrink_to_fit();
+  picture.changed.shrink_to_fit();
   auto kept = std::make_shared<const TextPicture>(std::move(picture));
   Shared& shared = SharedPictures();
   KeepAmong(shared.pictures, shared.next, kSharedPictures, kept);
