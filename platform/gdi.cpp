@@ -588,6 +588,7 @@ int SetWindowRgn(HWND hWnd, HRGN region, bool redraw) {
   const QRegion shape = gdi.regions.Take(region);
   gdi.objects.Erase(region);
   std::vector<RECT> rects;
+  rects.reserve(static_cast<std::size_t>(shape.rectCount()));
   for (const QRect& r : shape) {
     rects.push_back({r.left(), r.top(), r.right() + 1, r.bottom() + 1});
   }
