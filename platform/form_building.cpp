@@ -11,7 +11,9 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <optional>
 
 #include "platform/application.h"
 #include "platform/toolkit/default_font_scope.h"
@@ -69,12 +71,20 @@ FormImpl::FormImpl(const FormLayout& layout)
     QImage icon(static_cast<int>(layout.IconRows.front().size()),
                 static_cast<int>(layout.IconRows.size()), QImage::Format_ARGB32);
     icon.fill(Qt::transparent);
+    // The pixel of each key, the last entry for a key standing; a key without one stays clear.
+    std::array<std::optional<QRgb>, 256> pixelOf{};
+    for (const auto& [key, colour] : layout.IconPalette) {
+      pixelOf[static_cast<unsigned char>(key)] = ToQColor(colour).rgb();
+    }
+    const int width = icon.width();
     for (int y = 0; y < icon.height(); ++y) {
       const std::string& row = layout.IconRows[static_cast<std::size_t>(y)];
-      for (int x = 0; x < icon.width() && x < static_cast<int>(row.size()); ++x) {
-        for (const auto& [key, colour] : layout.IconPalette) {
-          if (key == row[static_cast<std::size_t>(x)]) icon.setPixel(x, y, ToQColor(colour).rgb());
-        }
+      auto* pixels = reinterpret_cast<QRgb*>(icon.scanLine(y));
+      const int n = std::min(width, static_cast<int>(row.size()));
+      for (int x = 0; x < n; ++x) {
+        const std::optional<QRgb>& pixel =
+            pixelOf[static_cast<unsigned char>(row[static_cast<std::size_t>(x)])];
+        if (pixel) pixels[x] = *pixel;
       }
     }
     widget_->setWindowIcon(QIcon(QPixmap::fromImage(icon)));

@@ -772,6 +772,32 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Form&, const auto& pointerTo) { pointerTo("B"); }}),
     [](const testing::TestParamInfo<AfreshCase>& info) { return info.param.name; });
 
+TEST_F(FormTest, WindowIconIsDrawnFromItsRowsWithTheLastColourGivenForEachKey) {
+  layout_ = SmallForm({});
+  // Four pixels wide: the second row is short, and '?' has no colour.
+  layout_.IconRows = {"ab?a", "b.", "..a.", "bbbb"};
+  layout_.IconPalette = {{'a', RGB(255, 0, 0)}, {'b', RGB(0, 0, 255)}, {'a', RGB(0, 128, 0)}};
+  Make(layout_);
+  const QImage icon =
+      Top()->windowIcon().pixmap(QSize(4, 4)).toImage().convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(icon.size(), QSize(4, 4));
+  const QRgb clear = 0x00000000;
+  const QRgb green = qRgb(0, 128, 0);
+  const QRgb blue = qRgb(0, 0, 255);
+  const QRgb expected[4][4] = {{green, blue, clear, green},
+                               {blue, clear, clear, clear},
+                               {clear, clear, green, clear},
+                               {blue, blue, blue, blue}};
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) {
+      const QRgb got = icon.pixel(x, y);
+      // A clear pixel's colour channels mean nothing.
+      EXPECT_EQ(qAlpha(expected[y][x]) == 0 ? got & 0xFF000000 : got, expected[y][x])
+          << "pixel " << x << "," << y;
+    }
+  }
+}
+
 TEST_F(FormTest, LoadRunsOnceBeforeTheWindowAppearsCentredAndFixed) {
   layout_ = SmallForm({ProbeAt("A", 10, 10)});
   Form& form = Make(layout_);

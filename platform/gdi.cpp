@@ -300,21 +300,30 @@ int TextNow(Surface& surface, std::string_view text, const RECT& rect, std::uint
   return result;
 }
 
-// Draws what was kept, in order.
+// Draws what was kept, in order. The fills and pixels of a painting come by the thousand, so
+// the pixels are taken for writing once and again only after text, which the toolkit draws.
 void Realize(Surface& surface) {
   if (surface.pending.Empty()) return;
-  surface.pending.Realize([&surface](const internal::PendingRequest& request,
-                                     const std::vector<internal::PendingText>& texts) {
+  std::optional<Canvas> canvas;
+  surface.pending.Realize([&surface, &canvas](const internal::PendingRequest& request,
+                                              const std::vector<internal::PendingText>& texts) {
     using Kind = internal::PendingRequest::Kind;
     switch (request.kind) {
       case Kind::Clear:
         ClearNow(surface, request.colour);
+        canvas.reset();
         break;
       case Kind::Fill:
-        FillNow(surface, request.left, request.top, request.right, request.bottom, request.colour);
+        if (!canvas) canvas.emplace(surface.image);
+        canvas->Fill(request.left, request.top, request.right, request.bottom, request.colour);
+        FillDevice(surface, request.left, request.top, request.right, request.bottom,
+                   request.colour);
         break;
       case Kind::Pixel:
-        PixelNow(surface, request.left, request.top, request.colour);
+        if (!canvas) canvas.emplace(surface.image);
+        canvas->Plot(request.left, request.top, request.colour);
+        FillDevice(surface, request.left, request.top, request.left + 1, request.top + 1,
+                   request.colour);
         break;
       case Kind::FocusRect:
         FocusRectNow(surface, {request.left, request.top, request.right, request.bottom});
@@ -322,6 +331,7 @@ void Realize(Surface& surface) {
       case Kind::Text: {
         const internal::PendingText& text = texts[static_cast<std::size_t>(request.left)];
         TextNow(surface, text.text, text.rect, text.format, text.font, text.colour);
+        canvas.reset();
         break;
       }
     }
@@ -578,6 +588,7 @@ int SetWindowRgn(HWND hWnd, HRGN region, bool redraw) {
   const QRegion shape = gdi.regions.Take(region);
   gdi.objects.Erase(region);
   std::vector<RECT> rects;
+  rects.reserve(static_cast<std::size_t>(shape.rectCount()));
   for (const QRect& r : shape) {
     rects.push_back({r.left(), r.top(), r.right() + 1, r.bottom() + 1});
   }

@@ -1,7 +1,6 @@
 // The property bag's conversions between the stored types and the types readers ask for.
 #include "platform/property_bag.h"
 
-#include <cctype>
 #include <charconv>
 #include <limits>
 #include <memory>
@@ -141,13 +140,17 @@ void PropertyBag::WriteFont(std::string_view key, const FontObject& value) {
 
 namespace internal {
 
+// Names and words the program itself spells, matched in ASCII case alone: the same in every
+// locale (a byte-wise tolower follows the locale the toolkit sets, where an "I" need not fold to
+// "i"), and cheap enough for the name look-ups made while a form is built.
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  // From the end: the names of a series of controls differ in their last characters.
+  for (std::size_t i = a.size(); i > 0; --i) {
+    if (lower(a[i - 1]) != lower(b[i - 1])) return false;
   }
   return true;
 }

@@ -47,6 +47,9 @@ const QRgb* RowOf(const QImage& image, int y) {
 std::vector<PixelRun> Take(const QImage& image, const QRect& area) {
   std::vector<PixelRun> runs;
   if (area.isEmpty()) return runs;
+  // A caption's background is a gradient of one colour a row, or a few: room for some runs a
+  // row spares the list its regrowing.
+  runs.reserve(static_cast<std::size_t>(area.height()) * 4);
   QRgb colour = RowOf(image, area.top())[area.left()];
   std::uint32_t length = 0;
   for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -106,6 +109,9 @@ bool Holds(const QImage& image, const QRect& area, const std::vector<PixelRun>& 
 std::vector<ChangedPixel> Changes(const QImage& image, const QRect& area,
                                   const std::vector<PixelRun>& before) {
   std::vector<ChangedPixel> changed;
+  // A caption's glyphs cover about a quarter of its box, rarely more.
+  changed.reserve(static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(area.height()) /
+                  4);
   std::uint32_t index = 0;
   Walk(image, area, before, [&](QRgb colour, const QRgb* p, std::uint32_t n) {
     for (std::uint32_t k = 0; k < n; ++k) {
@@ -226,6 +232,9 @@ void TextPictures::Keep(TextPicture picture, const QImage& image, const QImage& 
         Changes(device, DeviceArea(picture.area, picture.scale), picture.deviceBefore);
   }
   picture.result = result;
+  // Kept for long: no room beyond what they hold.
+  picture.before.shrink_to_fit();
+  picture.changed.shrink_to_fit();
   auto kept = std::make_shared<const TextPicture>(std::move(picture));
   Shared& shared = SharedPictures();
   KeepAmong(shared.pictures, shared.next, kSharedPictures, kept);
