@@ -218,11 +218,16 @@ QWidget* BoxOwner() {
 
 }  // namespace
 
-Result<std::unique_ptr<Application>> Application::Create(int& argc, char** argv,
-                                                         std::string title) {
+Result<std::unique_ptr<Application>> Application::Create(int& argc, char** argv, std::string title,
+                                                         std::string_view desktopEntry) {
   // Without a display the toolkit would abort the program; report it as a value instead.
   if (!HasDisplay()) return std::unexpected(Error::NotAvailable);
   if (!title.empty()) Title() = std::move(title);
+  // Before any window exists: the toolkit gives each window the name as it is created.
+  if (!desktopEntry.empty()) {
+    QGuiApplication::setDesktopFileName(
+        QString::fromUtf8(desktopEntry.data(), static_cast<qsizetype>(desktopEntry.size())));
+  }
   if (QCoreApplication::instance() != nullptr) {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
       return std::unexpected(Error::NotAvailable);
