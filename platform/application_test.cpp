@@ -104,6 +104,35 @@ TEST(MessageBox, WindowThatOpenedTheBoxIsActiveAgainOnceItCloses) {
   }
 }
 
+// A box the window system hid is shown anew; the hide must not end it: the program waits for
+// the box's button, not for the box to be out of sight.
+TEST(MessageBox, BoxShownAnewAfterAHideEndsOnlyByItsButton) {
+  FormLayout layout;
+  layout.ClientWidth = 1500;
+  layout.ClientHeight = 1500;
+  auto form = std::move(*CreateForm(layout));
+  form->Show();
+  DoEvents();
+  bool pressed = false;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    box->hide();
+    box->show();
+    QTimer::singleShot(0, [&] {
+      auto* again = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(again, nullptr);
+      pressed = true;
+      again->button(QMessageBox::Ok)->click();
+    });
+  });
+  EXPECT_EQ(MsgBox("Please enter a Year"), vbOK);
+  const bool pressedBeforeTheEnd = pressed;
+  // Whatever is still queued runs while the test's state is there.
+  for (int i = 0; i < 10; ++i) DoEvents();
+  EXPECT_TRUE(pressedBeforeTheEnd);
+}
+
 TEST(MessageBox, BoxIsTransientForTheProgramsWindowAlsoWhenItIsNotActive) {
   FormLayout layout;
   layout.ClientWidth = 1500;

@@ -351,6 +351,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, MessageBoxAsked, testing::ValuesIn(kBoxCases),
                          });
 
 // The flags as the box is shown: making a widget modal sets its flags anew.
+// A Wayland compositor hides a box without telling the program: all it sees is the blocked
+// window taking the activation. The box takes it back, still open, as the one to answer.
+TEST(MessageBoxFrame, BlockedWindowTakingTheActivationHandsItBackToTheOpenBox) {
+  auto* form = new QWidget;
+  FixWindow(form, 300, 200);
+  const std::unique_ptr<QWidget> window(ShowInOwnFrame(form));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  QMessageBox box(window.get());
+  box.setStandardButtons(QMessageBox::Ok);
+  FixMessageBox(&box, true);
+  int finished = 0;
+  QObject::connect(&box, &QDialog::finished, [&] { ++finished; });
+  box.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+  window->activateWindow();
+  SettleUntil([&] { return window->isActiveWindow(); });
+  ASSERT_TRUE(window->isActiveWindow());
+  SettleUntil([&] { return box.isActiveWindow(); });
+  EXPECT_TRUE(box.isActiveWindow());
+  EXPECT_TRUE(box.isVisible());
+  EXPECT_EQ(finished, 0);
+  box.done(QMessageBox::Ok);
+}
+
 TEST(MessageBoxFrame, WindowSystemsFrameOffersATitleBarWithoutMinimiseOrMaximise) {
   QMessageBox box;
   box.setStandardButtons(QMessageBox::Ok);
