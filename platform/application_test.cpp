@@ -79,14 +79,20 @@ TEST(MessageBox, ModalBoxHasTheTextLinesTheTitleAndOnlyOk) {
   EXPECT_TRUE(modal);
 }
 
-// A screen reader meets a box as new only when it opens over an active window; with nothing
-// active it takes the box for a window it already knows and reads out its button alone.
-TEST(MessageBox, WindowThatOpenedTheBoxIsActiveAgainOnceItCloses) {
+// The program's window, shown, for a box to open over.
+std::unique_ptr<Form> ShownForm() {
   FormLayout layout;
   layout.ClientWidth = 1500;
   layout.ClientHeight = 1500;
   auto form = std::move(*CreateForm(layout));
   form->Show();
+  return form;
+}
+
+// A screen reader meets a box as new only when it opens over an active window; with nothing
+// active it takes the box for a window it already knows and reads out its button alone.
+TEST(MessageBox, WindowThatOpenedTheBoxIsActiveAgainOnceItCloses) {
+  const auto form = ShownForm();
   for (int i = 0; i < 100 && !form->IsActive(); ++i) DoEvents();
   ASSERT_TRUE(form->IsActive());
   for (int box = 1; box <= 2; ++box) {
@@ -107,11 +113,7 @@ TEST(MessageBox, WindowThatOpenedTheBoxIsActiveAgainOnceItCloses) {
 // A box the window system hid is shown anew; the hide must not end it: the program waits for
 // the box's button, not for the box to be out of sight.
 TEST(MessageBox, BoxShownAnewAfterAHideEndsOnlyByItsButton) {
-  FormLayout layout;
-  layout.ClientWidth = 1500;
-  layout.ClientHeight = 1500;
-  auto form = std::move(*CreateForm(layout));
-  form->Show();
+  const auto form = ShownForm();
   DoEvents();
   bool pressed = false;
   QTimer::singleShot(0, [&] {
@@ -134,11 +136,7 @@ TEST(MessageBox, BoxShownAnewAfterAHideEndsOnlyByItsButton) {
 }
 
 TEST(MessageBox, BoxIsTransientForTheProgramsWindowAlsoWhenItIsNotActive) {
-  FormLayout layout;
-  layout.ClientWidth = 1500;
-  layout.ClientHeight = 1500;
-  auto form = std::move(*CreateForm(layout));
-  form->Show();
+  const auto form = ShownForm();
   DoEvents();
   QWidget* top = nullptr;
   for (QWidget* widget : QApplication::topLevelWidgets()) {

@@ -23,6 +23,16 @@
 namespace platform::internal {
 namespace {
 
+// A test's name from its row's: letters and digits kept, everything else an underscore.
+template <class Case>
+std::string CaseName(const testing::TestParamInfo<Case>& info) {
+  std::string name;
+  for (const char* p = info.param.name; *p != '\0'; ++p) {
+    name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  }
+  return name;
+}
+
 struct CentreCase {
   const char* name;
   int areaX, areaY, areaWidth, areaHeight;
@@ -75,13 +85,7 @@ TEST_P(CentredOrigin, FrameStandsInTheMiddleOfTheWorkArea) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CentredOrigin, testing::ValuesIn(kCentreCases),
-                         [](const testing::TestParamInfo<CentreCase>& info) {
-                           std::string name;
-                           for (const char* p = info.param.name; *p != '\0'; ++p) {
-                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                           }
-                           return name;
-                         });
+                         CaseName<CentreCase>);
 
 struct PlanCase {
   const char* name;
@@ -146,14 +150,7 @@ TEST_P(FramePlanning, CentresTheFrameOnlyByWhatTheWindowManagerHasShown) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FramePlanning, testing::ValuesIn(kPlanCases),
-                         [](const testing::TestParamInfo<PlanCase>& info) {
-                           std::string name;
-                           for (const char* p = info.param.name; *p != '\0'; ++p) {
-                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, FramePlanning, testing::ValuesIn(kPlanCases), CaseName<PlanCase>);
 
 TEST(MotifHints, AskForATitleBarAndBorderAndMovingOnly) {
   const MotifHints hints = FixedDialogHints();
@@ -239,14 +236,7 @@ TEST_P(AskedState, WindowComesBackToItsSizeAndTheNormalState) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AskedState, testing::ValuesIn(kStateCases),
-                         [](const testing::TestParamInfo<StateCase>& info) {
-                           std::string name;
-                           for (const char* p = info.param.name; *p != '\0'; ++p) {
-                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, AskedState, testing::ValuesIn(kStateCases), CaseName<StateCase>);
 
 // The form's side of a close request.
 class ClosingForm final : public QWidget {
@@ -307,20 +297,39 @@ const BoxCase kBoxCases[] = {
 
 class MessageBoxAsked : public testing::TestWithParam<BoxCase> {};
 
+QWidget* FixedForm() {
+  auto* form = new QWidget;
+  FixWindow(form, 300, 200);
+  return form;
+}
+
+// A window with a message box shown over it, each in the own frame or the window system's.
+struct BoxOverWindow {
+  explicit BoxOverWindow(bool ownFrame)
+      : window(ownFrame ? ShowInOwnFrame(FixedForm()) : ShowFixedWindow(FixedForm())),
+        box(window.get()) {
+    // The window is up before the box opens over it, as About opens over it.
+    windowExposed = QTest::qWaitForWindowExposed(window.get());
+    box.setWindowTitle("Orvalen");
+    box.setText("Please enter a Year");
+    box.setStandardButtons(QMessageBox::Ok);
+    FixMessageBox(&box, ownFrame);
+    box.show();
+  }
+  ~BoxOverWindow() { box.done(QMessageBox::Ok); }
+  std::unique_ptr<QWidget> window;
+  bool windowExposed = false;
+  QMessageBox box;
+};
+
 // A box the window system hides or moves away leaves its window blocked by something nobody
 // can see or reach: each is put back, shown, at its size, in the normal state.
 TEST_P(MessageBoxAsked, BoxComesBackShownAtItsSizeInTheNormalState) {
   for (const bool ownFrame : {false, true}) {
     SCOPED_TRACE(ownFrame ? "own frame" : "window system's frame");
-    auto* form = new QWidget;
-    FixWindow(form, 300, 200);
-    const std::unique_ptr<QWidget> window(ShowFixedWindow(form));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    QMessageBox box(window.get());
-    box.setText("Please enter a Year");
-    box.setStandardButtons(QMessageBox::Ok);
-    FixMessageBox(&box, ownFrame);
-    box.show();
+    BoxOverWindow open(ownFrame);
+    QMessageBox& box = open.box;
+    ASSERT_TRUE(open.windowExposed);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
     const QSize size = box.size();
     QWindow* handle = box.windowHandle();
@@ -337,33 +346,20 @@ TEST_P(MessageBoxAsked, BoxComesBackShownAtItsSizeInTheNormalState) {
     EXPECT_TRUE(box.isVisible());
     EXPECT_TRUE(handle->isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), &box);
-    box.done(QMessageBox::Ok);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MessageBoxAsked, testing::ValuesIn(kBoxCases),
-                         [](const testing::TestParamInfo<BoxCase>& info) {
-                           std::string name;
-                           for (const char* p = info.param.name; *p != '\0'; ++p) {
-                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, MessageBoxAsked, testing::ValuesIn(kBoxCases), CaseName<BoxCase>);
 
-// The flags as the box is shown: making a widget modal sets its flags anew.
 // A Wayland compositor hides a box without telling the program: all it sees is the blocked
 // window taking the activation. The box takes it back, still open, as the one to answer.
 TEST(MessageBoxFrame, BlockedWindowTakingTheActivationHandsItBackToTheOpenBox) {
-  auto* form = new QWidget;
-  FixWindow(form, 300, 200);
-  const std::unique_ptr<QWidget> window(ShowInOwnFrame(form));
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-  QMessageBox box(window.get());
-  box.setStandardButtons(QMessageBox::Ok);
-  FixMessageBox(&box, true);
+  BoxOverWindow open(true);
+  QMessageBox& box = open.box;
+  QWidget* window = open.window.get();
+  ASSERT_TRUE(open.windowExposed);
   int finished = 0;
   QObject::connect(&box, &QDialog::finished, [&] { ++finished; });
-  box.show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
   window->activateWindow();
   SettleUntil([&] { return window->isActiveWindow(); });
@@ -372,9 +368,9 @@ TEST(MessageBoxFrame, BlockedWindowTakingTheActivationHandsItBackToTheOpenBox) {
   EXPECT_TRUE(box.isActiveWindow());
   EXPECT_TRUE(box.isVisible());
   EXPECT_EQ(finished, 0);
-  box.done(QMessageBox::Ok);
 }
 
+// The flags as the box is shown: making a widget modal sets its flags anew.
 TEST(MessageBoxFrame, WindowSystemsFrameOffersATitleBarWithoutMinimiseOrMaximise) {
   QMessageBox box;
   box.setStandardButtons(QMessageBox::Ok);
@@ -393,16 +389,9 @@ TEST(MessageBoxFrame, WindowSystemsFrameOffersATitleBarWithoutMinimiseOrMaximise
 // The box's own frame is the window's: a grey border and a light title bar with the title, the
 // box's contents below it, and a double click on it, a maximise elsewhere, changes nothing.
 TEST(MessageBoxFrame, OwnFrameDrawsTheWindowsBorderAndTitleBarAboveTheContents) {
-  auto* form = new QWidget;
-  FixWindow(form, 300, 200);
-  const std::unique_ptr<QWidget> window(ShowInOwnFrame(form));
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-  QMessageBox box(window.get());
-  box.setWindowTitle("Orvalen");
-  box.setText("Please enter a Year");
-  box.setStandardButtons(QMessageBox::Ok);
-  FixMessageBox(&box, true);
-  box.show();
+  BoxOverWindow open(true);
+  QMessageBox& box = open.box;
+  ASSERT_TRUE(open.windowExposed);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
   EXPECT_TRUE(box.windowHandle()->flags() & Qt::FramelessWindowHint);
   EXPECT_EQ(box.windowHandle()->flags() & Qt::WindowType_Mask, Qt::Dialog);
@@ -436,7 +425,6 @@ TEST(MessageBoxFrame, OwnFrameDrawsTheWindowsBorderAndTitleBarAboveTheContents) 
   DoEvents();
   EXPECT_EQ(box.windowHandle()->windowStates(), Qt::WindowNoState);
   EXPECT_EQ(box.size(), size);
-  box.done(QMessageBox::Ok);
 }
 
 }  // namespace
