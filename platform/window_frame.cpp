@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
@@ -204,6 +205,8 @@ class KeepFixed final : public QObject, public QAbstractNativeEventFilter {
     // until the frame is centred.
     settle_.setSingleShot(true);
     connect(&settle_, &QTimer::timeout, this, [this] { Done(); });
+    holding_.setSingleShot(true);
+    connect(&holding_, &QTimer::timeout, this, [this] { heldAt_.reset(); });
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
       frameExtents_ = TakeAtoms().extents;
       QCoreApplication::instance()->installNativeEventFilter(this);
@@ -251,13 +254,19 @@ class KeepFixed final : public QObject, public QAbstractNativeEventFilter {
     if (watched != window_) return false;
     switch (event->type()) {
       case QEvent::WindowStateChange:
-        if (StatesTold(window_) & kOtherSizes) Restore();
+        if (StatesTold(window_) & kOtherSizes) {
+          HoldPlace();
+          Restore();
+        }
         break;
       case QEvent::Resize:
         if (window_->size() != size_) Restore();
         break;
-      case QEvent::Show:
       case QEvent::Move:
+        Centre();
+        NoteMove(static_cast<const QMoveEvent*>(event));
+        break;
+      case QEvent::Show:
       case QEvent::WindowActivate:
         Centre();
         break;
@@ -278,6 +287,37 @@ class KeepFixed final : public QObject, public QAbstractNativeEventFilter {
       PutBack(window_, size_, false);
     });
   }
+
+  // A window manager that grants a maximise or full screen moves the frame into the screen's
+  // corner, and not every one brings it back once the state is undone (KWin on X11 leaves a
+  // window of one size there). Where the frame stood before is held for a while: each move
+  // elsewhere meanwhile is taken back. The move may come just before the state does.
+  void HoldPlace() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    if (!heldAt_) {
+      const bool justMoved = lastMove_ && Clock::now() - lastMove_->at < kMoveWithState;
+      heldAt_ = justMoved ? lastMove_->from : window_->pos();
+      returns_ = 0;
+    }
+    holding_.start(kHold);
+  }
+  void NoteMove(const QMoveEvent* event) {
+    lastMove_ = MoveSeen{event->oldPos(), Clock::now()};
+    if (!heldAt_ || window_->pos() == *heldAt_ || ++returns_ > kMaxMoves) return;
+    holding_.start(kHold);
+    QTimer::singleShot(0, this, [this] {
+      if (heldAt_ && !(StatesTold(window_) & kOtherSizes) && window_->pos() != *heldAt_) {
+        window_->move(*heldAt_);
+      }
+    });
+  }
+  using Clock = std::chrono::steady_clock;
+  struct MoveSeen {
+    QPoint from;
+    Clock::time_point at;
+  };
+  static constexpr std::chrono::milliseconds kMoveWithState{250};
+  static constexpr std::chrono::milliseconds kHold{1500};
 
   // The frame is known only once the window manager has put the window into it; without a
   // window manager there is none, and the client area stands centred from the start.
@@ -342,6 +382,10 @@ class KeepFixed final : public QObject, public QAbstractNativeEventFilter {
   int moves_ = 0;
   QTimer settle_;  // runs while the frame stands centred; the watch ends when it fires
   xcb_atom_t frameExtents_ = XCB_ATOM_NONE;
+  std::optional<MoveSeen> lastMove_;  // the latest move of the window
+  std::optional<QPoint> heldAt_;      // where the frame stood before another size was granted
+  int returns_ = 0;                   // moves taken back since
+  QTimer holding_;                    // runs while heldAt_ is held
 };
 
 // The own frame of a top-level window: a grey border and a title bar with the window's icon and
