@@ -206,7 +206,8 @@ class KeepFixed final : public QObject, public QAbstractNativeEventFilter {
     settle_.setSingleShot(true);
     connect(&settle_, &QTimer::timeout, this, [this] { Done(); });
     holding_.setSingleShot(true);
-    connect(&holding_, &QTimer::timeout, this, [this] { heldAt_.reset(); });
+    connect(&holding_, &QTimer::timeout, this, [this] { StopHolding(); });
+    connect(&checking_, &QTimer::timeout, this, [this] { CheckHeld(); });
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
       frameExtents_ = TakeAtoms().extents;
       QCoreApplication::instance()->installNativeEventFilter(this);
@@ -290,26 +291,52 @@ class KeepFixed final : public QObject, public QAbstractNativeEventFilter {
 
   // A window manager that grants a maximise or full screen moves the frame into the screen's
   // corner, and not every one brings it back once the state is undone (KWin on X11 leaves a
-  // window of one size there). Where the frame stood before is held for a while: each move
-  // elsewhere meanwhile is taken back. The move may come just before the state does.
+  // window of one size there). Where the client area stood before is held until the window
+  // has stood there for a while: the window manager also takes its frame away for the full
+  // screen and puts it back later, so the place is checked every little while rather than
+  // after each move. The move may come just before the state does. Places are the client
+  // area's (a move event's are too), and the frame is moved by the extents as the server
+  // has them now: the toolkit's idea of the frame may lag behind.
   void HoldPlace() {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
     if (!heldAt_) {
       const bool justMoved = lastMove_ && Clock::now() - lastMove_->at < kMoveWithState;
-      heldAt_ = justMoved ? lastMove_->from : window_->pos();
+      heldAt_ = justMoved ? lastMove_->from : window_->geometry().topLeft();
       returns_ = 0;
     }
     holding_.start(kHold);
+    checking_.start(kCheck);
   }
-  void NoteMove(const QMoveEvent* event) {
-    lastMove_ = MoveSeen{event->oldPos(), Clock::now()};
-    if (!heldAt_ || window_->pos() == *heldAt_ || ++returns_ > kMaxMoves) return;
+  void NoteMove(const QMoveEvent* event) { lastMove_ = MoveSeen{event->oldPos(), Clock::now()}; }
+  void CheckHeld() {
+    if (!heldAt_ || (StatesTold(window_) & kOtherSizes)) return;
+    if (!MoveClientTo(*heldAt_)) return;
+    // Held again from this move on; a window manager that never lets it stand has its way.
+    if (++returns_ > kMaxMoves) return StopHolding();
     holding_.start(kHold);
-    QTimer::singleShot(0, this, [this] {
-      if (heldAt_ && !(StatesTold(window_) & kOtherSizes) && window_->pos() != *heldAt_) {
-        window_->move(*heldAt_);
-      }
-    });
+  }
+  void StopHolding() {
+    heldAt_.reset();
+    holding_.stop();
+    checking_.stop();
+  }
+  // Whether the client area had to be moved.
+  bool MoveClientTo(QPoint place) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || x11->connection() == nullptr) return false;
+    const auto id = static_cast<xcb_window_t>(window_->internalWinId());
+    const std::optional<Point> now = X11ClientOrigin(window_);
+    if (id == 0 || !now || (now->x == place.x() && now->y == place.y())) return false;
+    std::optional<FrameExtents> extents = X11StatedExtents(x11->connection(), id);
+    if (!extents) extents = X11MeasuredExtents(x11->connection(), id);
+    const FrameExtents frame = extents.value_or(FrameExtents{});
+    // Through the toolkit, which states the frame's corner as the reference point again: its
+    // resize of the window made the client area's the reference point, and the frame's corner
+    // asked for would then be taken for the client area's.
+    if (QWindow* handle = window_->windowHandle()) {
+      handle->setFramePosition(QPoint(place.x() - frame.left, place.y() - frame.top));
+    }
+    return true;
   }
   using Clock = std::chrono::steady_clock;
   struct MoveSeen {
@@ -318,6 +345,7 @@ class KeepFixed final : public QObject, public QAbstractNativeEventFilter {
   };
   static constexpr std::chrono::milliseconds kMoveWithState{250};
   static constexpr std::chrono::milliseconds kHold{1500};
+  static constexpr std::chrono::milliseconds kCheck{100};
 
   // The frame is known only once the window manager has put the window into it; without a
   // window manager there is none, and the client area stands centred from the start.
@@ -386,6 +414,7 @@ class KeepFixed final : public QObject, public QAbstractNativeEventFilter {
   std::optional<QPoint> heldAt_;      // where the frame stood before another size was granted
   int returns_ = 0;                   // moves taken back since
   QTimer holding_;                    // runs while heldAt_ is held
+  QTimer checking_;                   // the held place checked meanwhile
 };
 
 // The own frame of a top-level window: a grey border and a title bar with the window's icon and
