@@ -353,8 +353,7 @@ class Matrix:
         else:
             fail("unknown box action %r" % action.kind)
         if not action.closes:
-            self.wait("the box shown and taking the keyboard after %s" % action.label,
-                      lambda: self.about_open() and self.about_active())
+            # Hidden first, where the action hides the box; only then back with the keyboard.
             if action.hides and spy is not None:
                 self.wait("the box seen minimised and back after %s" % action.label,
                           lambda: "Iconic" in self.box_states() and
@@ -366,6 +365,8 @@ class Matrix:
                           lambda: self.protocol().count('set_title("Orvalen")') > shown,
                           seen=lambda: "the box titled %d times" %
                           self.protocol().count('set_title("Orvalen")'))
+            self.wait("the box shown and taking the keyboard after %s" % action.label,
+                      lambda: self.about_open() and self.about_active())
             if box:
                 self.wait("the box at its size after %s" % action.label,
                           lambda: self.p.geometry(box)[2:] == size,
