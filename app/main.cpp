@@ -6,7 +6,7 @@
 #include "platform/application.h"
 
 int main(int argc, char** argv) {
-  auto application = platform::Application::Create(argc, argv, "Orvalen");
+  auto application = platform::Application::Create(argc, argv, "Orvalen", ORVALEN_APP_ID);
   if (!application) {
     std::fputs(application.error() == platform::Error::NotAvailable
                    ? "orvalen: cannot open a window: no display\n"

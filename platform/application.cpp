@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "platform/internal.h"
+#include "platform/window_frame.h"
 
 namespace platform {
 namespace {
@@ -216,11 +218,16 @@ QWidget* BoxOwner() {
 
 }  // namespace
 
-Result<std::unique_ptr<Application>> Application::Create(int& argc, char** argv,
-                                                         std::string title) {
+Result<std::unique_ptr<Application>> Application::Create(int& argc, char** argv, std::string title,
+                                                         std::string_view desktopEntry) {
   // Without a display the toolkit would abort the program; report it as a value instead.
   if (!HasDisplay()) return std::unexpected(Error::NotAvailable);
   if (!title.empty()) Title() = std::move(title);
+  // Before any window exists: the toolkit gives each window the name as it is created.
+  if (!desktopEntry.empty()) {
+    QGuiApplication::setDesktopFileName(
+        QString::fromUtf8(desktopEntry.data(), static_cast<qsizetype>(desktopEntry.size())));
+  }
   if (QCoreApplication::instance() != nullptr) {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
       return std::unexpected(Error::NotAvailable);
@@ -270,7 +277,13 @@ int MsgBox(std::string_view prompt, int buttons, std::string_view title) {
   box.setIcon(QMessageBox::NoIcon);
   // Style 0, the only one the program uses: the OK button alone.
   box.setStandardButtons(QMessageBox::Ok);
-  box.exec();
+  internal::FixMessageBox(&box, internal::DrawsOwnFrames());
+  // Ended by the box's own end alone, not exec()'s: a box the window system hid is shown anew,
+  // and a hide would end exec().
+  QEventLoop loop;
+  QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
+  box.show();
+  loop.exec(QEventLoop::DialogExec);
   // The window the box was opened over is active again once the box has closed, as a window
   // manager makes it; without one, no window would be active until the user clicks, the next
   // click would raise no Click, and a screen reader would meet the next box as a window it

@@ -15,8 +15,11 @@ class Application {
  public:
   // NotAvailable when there is no display to open windows on (and no platform forced through
   // the toolkit's own setting). Of the command line only the program's name (argv[0]) is read;
-  // the rest is left alone, for the toolkit as for everyone else.
-  static Result<std::unique_ptr<Application>> Create(int& argc, char** argv, std::string title);
+  // the rest is left alone, for the toolkit as for everyone else. desktopEntry is the ID of the
+  // program's desktop entry (its file name without ".desktop"): a Wayland window's app_id, by
+  // which a desktop finds the program's name and icon.
+  static Result<std::unique_ptr<Application>> Create(int& argc, char** argv, std::string title,
+                                                     std::string_view desktopEntry = {});
   virtual ~Application() = default;
   virtual int Run() = 0;  // the event loop, until the program ends
 };

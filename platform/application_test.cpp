@@ -79,14 +79,20 @@ TEST(MessageBox, ModalBoxHasTheTextLinesTheTitleAndOnlyOk) {
   EXPECT_TRUE(modal);
 }
 
-// A screen reader meets a box as new only when it opens over an active window; with nothing
-// active it takes the box for a window it already knows and reads out its button alone.
-TEST(MessageBox, WindowThatOpenedTheBoxIsActiveAgainOnceItCloses) {
+// The program's window, shown, for a box to open over.
+std::unique_ptr<Form> ShownForm() {
   FormLayout layout;
   layout.ClientWidth = 1500;
   layout.ClientHeight = 1500;
   auto form = std::move(*CreateForm(layout));
   form->Show();
+  return form;
+}
+
+// A screen reader meets a box as new only when it opens over an active window; with nothing
+// active it takes the box for a window it already knows and reads out its button alone.
+TEST(MessageBox, WindowThatOpenedTheBoxIsActiveAgainOnceItCloses) {
+  const auto form = ShownForm();
   for (int i = 0; i < 100 && !form->IsActive(); ++i) DoEvents();
   ASSERT_TRUE(form->IsActive());
   for (int box = 1; box <= 2; ++box) {
@@ -104,12 +110,33 @@ TEST(MessageBox, WindowThatOpenedTheBoxIsActiveAgainOnceItCloses) {
   }
 }
 
+// A box the window system hid is shown anew; the hide must not end it: the program waits for
+// the box's button, not for the box to be out of sight.
+TEST(MessageBox, BoxShownAnewAfterAHideEndsOnlyByItsButton) {
+  const auto form = ShownForm();
+  DoEvents();
+  bool pressed = false;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    box->hide();
+    box->show();
+    QTimer::singleShot(0, [&] {
+      auto* again = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(again, nullptr);
+      pressed = true;
+      again->button(QMessageBox::Ok)->click();
+    });
+  });
+  EXPECT_EQ(MsgBox("Please enter a Year"), vbOK);
+  const bool pressedBeforeTheEnd = pressed;
+  // Whatever is still queued runs while the test's state is there.
+  for (int i = 0; i < 10; ++i) DoEvents();
+  EXPECT_TRUE(pressedBeforeTheEnd);
+}
+
 TEST(MessageBox, BoxIsTransientForTheProgramsWindowAlsoWhenItIsNotActive) {
-  FormLayout layout;
-  layout.ClientWidth = 1500;
-  layout.ClientHeight = 1500;
-  auto form = std::move(*CreateForm(layout));
-  form->Show();
+  const auto form = ShownForm();
   DoEvents();
   QWidget* top = nullptr;
   for (QWidget* widget : QApplication::topLevelWidgets()) {

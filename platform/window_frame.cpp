@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
@@ -90,13 +91,12 @@ const WindowAtoms& TakeAtoms() {
 // are written after the toolkit made the window and before it is shown. The toolkit's own hints
 // for a title bar without buttons name functions only, which leaves some window managers to
 // draw their default buttons.
-void WriteMotifHints(QWidget* window) {
+void WriteMotifHints(QWidget* window, const MotifHints& hints) {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   if (x11 == nullptr || x11->connection() == nullptr) return;
   xcb_connection_t* connection = x11->connection();
   const xcb_atom_t atom = TakeAtoms().motif;
   if (atom == XCB_ATOM_NONE) return;
-  const MotifHints hints = FixedDialogHints();
   const std::array<std::uint32_t, 5> values = {hints.flags, hints.functions, hints.decorations,
                                                static_cast<std::uint32_t>(hints.inputMode),
                                                hints.status};
@@ -170,6 +170,30 @@ void X11MoveFrameTo(QWidget* window, Point corner) {
   xcb_flush(x11->connection());
 }
 
+// The window's states as the window system has been told them: the widget's own record of its
+// state is cleared by a resize while the platform window may still stand maximised.
+Qt::WindowStates StatesTold(const QWidget* window) {
+  const QWindow* handle = window->windowHandle();
+  return handle != nullptr ? handle->windowStates() | window->windowState() : window->windowState();
+}
+
+// Back in the normal state and at its one size, as the window system is told. With shown, a
+// minimised window is shown again too, over the others.
+void PutBack(QWidget* window, QSize size, bool shown) {
+  const Qt::WindowStates undone = shown ? kOtherSizes | Qt::WindowMinimized : kOtherSizes;
+  const Qt::WindowStates was = StatesTold(window);
+  if (window->windowState() & undone) window->setWindowState(window->windowState() & ~undone);
+  if (QWindow* handle = window->windowHandle();
+      handle != nullptr && handle->windowStates() & undone) {
+    handle->setWindowStates(handle->windowStates() & ~undone);
+  }
+  if (window->size() != size) window->resize(size);
+  if (shown && was & Qt::WindowMinimized && window->isVisible()) {
+    window->raise();
+    window->activateWindow();
+  }
+}
+
 // Watches the top-level window: centres its frame once the window system has framed it, and
 // undoes any state or size the window system gives it other than its own. The layout is laid
 // out in twips for one size, so a larger window would only show it stuck in a corner.
@@ -181,6 +205,9 @@ class KeepFixed final : public QObject, public QAbstractNativeEventFilter {
     // until the frame is centred.
     settle_.setSingleShot(true);
     connect(&settle_, &QTimer::timeout, this, [this] { Done(); });
+    holding_.setSingleShot(true);
+    connect(&holding_, &QTimer::timeout, this, [this] { StopHolding(); });
+    connect(&checking_, &QTimer::timeout, this, [this] { CheckHeld(); });
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
       frameExtents_ = TakeAtoms().extents;
       QCoreApplication::instance()->installNativeEventFilter(this);
@@ -228,13 +255,19 @@ class KeepFixed final : public QObject, public QAbstractNativeEventFilter {
     if (watched != window_) return false;
     switch (event->type()) {
       case QEvent::WindowStateChange:
-        if (window_->windowState() & kOtherSizes) Restore();
+        if (StatesTold(window_) & kOtherSizes) {
+          HoldPlace();
+          Restore();
+        }
         break;
       case QEvent::Resize:
         if (window_->size() != size_) Restore();
         break;
-      case QEvent::Show:
       case QEvent::Move:
+        Centre();
+        NoteMove(static_cast<const QMoveEvent*>(event));
+        break;
+      case QEvent::Show:
       case QEvent::WindowActivate:
         Centre();
         break;
@@ -252,12 +285,67 @@ class KeepFixed final : public QObject, public QAbstractNativeEventFilter {
     restoring_ = true;
     QTimer::singleShot(0, this, [this] {
       restoring_ = false;
-      if (window_->windowState() & kOtherSizes) {
-        window_->setWindowState(window_->windowState() & ~kOtherSizes);
-      }
-      if (window_->size() != size_) window_->resize(size_);
+      PutBack(window_, size_, false);
     });
   }
+
+  // A window manager that grants a maximise or full screen moves the frame into the screen's
+  // corner, and not every one brings it back once the state is undone (KWin on X11 leaves a
+  // window of one size there). Where the client area stood before is held until the window
+  // has stood there for a while: the window manager also takes its frame away for the full
+  // screen and puts it back later, so the place is checked every little while rather than
+  // after each move. The move may come just before the state does. Places are the client
+  // area's (a move event's are too), and the frame is moved by the extents as the server
+  // has them now: the toolkit's idea of the frame may lag behind.
+  void HoldPlace() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    if (!heldAt_) {
+      const bool justMoved = lastMove_ && Clock::now() - lastMove_->at < kMoveWithState;
+      heldAt_ = justMoved ? lastMove_->from : window_->geometry().topLeft();
+      returns_ = 0;
+    }
+    holding_.start(kHold);
+    checking_.start(kCheck);
+  }
+  void NoteMove(const QMoveEvent* event) { lastMove_ = MoveSeen{event->oldPos(), Clock::now()}; }
+  void CheckHeld() {
+    if (!heldAt_ || (StatesTold(window_) & kOtherSizes)) return;
+    if (!MoveClientTo(*heldAt_)) return;
+    // Held again from this move on; a window manager that never lets it stand has its way.
+    if (++returns_ > kMaxMoves) return StopHolding();
+    holding_.start(kHold);
+  }
+  void StopHolding() {
+    heldAt_.reset();
+    holding_.stop();
+    checking_.stop();
+  }
+  // Whether the client area had to be moved.
+  bool MoveClientTo(QPoint place) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || x11->connection() == nullptr) return false;
+    const auto id = static_cast<xcb_window_t>(window_->internalWinId());
+    const std::optional<Point> now = X11ClientOrigin(window_);
+    if (id == 0 || !now || (now->x == place.x() && now->y == place.y())) return false;
+    std::optional<FrameExtents> extents = X11StatedExtents(x11->connection(), id);
+    if (!extents) extents = X11MeasuredExtents(x11->connection(), id);
+    const FrameExtents frame = extents.value_or(FrameExtents{});
+    // Through the toolkit, which states the frame's corner as the reference point again: its
+    // resize of the window made the client area's the reference point, and the frame's corner
+    // asked for would then be taken for the client area's.
+    if (QWindow* handle = window_->windowHandle()) {
+      handle->setFramePosition(QPoint(place.x() - frame.left, place.y() - frame.top));
+    }
+    return true;
+  }
+  using Clock = std::chrono::steady_clock;
+  struct MoveSeen {
+    QPoint from;
+    Clock::time_point at;
+  };
+  static constexpr std::chrono::milliseconds kMoveWithState{250};
+  static constexpr std::chrono::milliseconds kHold{1500};
+  static constexpr std::chrono::milliseconds kCheck{100};
 
   // The frame is known only once the window manager has put the window into it; without a
   // window manager there is none, and the client area stands centred from the start.
@@ -322,11 +410,84 @@ class KeepFixed final : public QObject, public QAbstractNativeEventFilter {
   int moves_ = 0;
   QTimer settle_;  // runs while the frame stands centred; the watch ends when it fires
   xcb_atom_t frameExtents_ = XCB_ATOM_NONE;
+  std::optional<MoveSeen> lastMove_;  // the latest move of the window
+  std::optional<QPoint> heldAt_;      // where the frame stood before another size was granted
+  int returns_ = 0;                   // moves taken back since
+  QTimer holding_;                    // runs while heldAt_ is held
+  QTimer checking_;                   // the held place checked meanwhile
 };
 
-// The title bar of the own frame: the window's icon and title, no buttons. A press on it moves
-// the window through the window system; a double click does nothing, since the window has one
-// size only.
+// The own frame of a top-level window: a grey border and a title bar with the window's icon and
+// title, no buttons, drawn over the window's top kTitleBarHeight + kFrameBorder pixels.
+void PaintOwnFrame(QWidget* window) {
+  QPainter painter(window);
+  const bool active = window->isActiveWindow();
+  const int width = window->width();
+  const int height = window->height();
+  const QColor border(0x80, 0x80, 0x80);
+  painter.fillRect(0, 0, width, kFrameBorder, border);
+  painter.fillRect(0, height - kFrameBorder, width, kFrameBorder, border);
+  painter.fillRect(0, 0, kFrameBorder, height, border);
+  painter.fillRect(width - kFrameBorder, 0, kFrameBorder, height, border);
+  const QRect bar(kFrameBorder, kFrameBorder, width - 2 * kFrameBorder, kTitleBarHeight);
+  painter.fillRect(bar, active ? QColor(0xE4, 0xE4, 0xE4) : QColor(0xF2, 0xF2, 0xF2));
+  int textLeft = bar.left() + 6;
+  if (const QIcon icon = window->windowIcon(); !icon.isNull()) {
+    const int side = 16;
+    icon.paint(&painter, QRect(textLeft, bar.top() + (bar.height() - side) / 2, side, side));
+    textLeft += side + 6;
+  }
+  QFont font = painter.font();
+  font.setBold(true);
+  painter.setFont(font);
+  painter.setPen(active ? QColor(0x20, 0x20, 0x20) : QColor(0x80, 0x80, 0x80));
+  // Centred on the whole bar where it fits, as title bars are; else after the icon.
+  const QString title = window->windowTitle();
+  const int textWidth = painter.fontMetrics().horizontalAdvance(title);
+  QRect text = bar.adjusted(textLeft - bar.left(), 0, -6, 0);
+  if (textWidth <= bar.width() - 2 * (textLeft - bar.left())) {
+    text = bar;
+  }
+  painter.drawText(text, Qt::AlignCenter | Qt::TextSingleLine,
+                   painter.fontMetrics().elidedText(title, Qt::ElideRight, text.width()));
+}
+
+// A press on the own title bar moves the window through the window system once the pointer is
+// dragged with the button held, as on other title bars: a click alone, or a double click,
+// leaves the window where it is. Each handler says whether the event was the title bar's.
+class TitleBarDrag {
+ public:
+  bool Press(const QMouseEvent* event) {
+    pressedAt_.reset();
+    if (event->button() != Qt::LeftButton || !OnBar(event)) return false;
+    pressedAt_ = event->position().toPoint();
+    return true;
+  }
+  bool Move(QWidget* window, const QMouseEvent* event) {
+    if (!pressedAt_ || !(event->buttons() & Qt::LeftButton)) return false;
+    if ((event->position().toPoint() - *pressedAt_).manhattanLength() <
+        QApplication::startDragDistance()) {
+      return true;
+    }
+    pressedAt_.reset();
+    if (QWindow* handle = window->windowHandle()) handle->startSystemMove();
+    return true;
+  }
+  bool Release() {
+    const bool pressed = pressedAt_.has_value();
+    pressedAt_.reset();
+    return pressed;
+  }
+  static bool OnBar(const QMouseEvent* event) {
+    return event->position().y() < kFrameBorder + kTitleBarHeight;
+  }
+
+ private:
+  std::optional<QPoint> pressedAt_;  // a left press on the title bar, until it is dragged
+};
+
+// The frame around the form's window: the form sits below the title bar, inside the border.
+// A double click on the title bar does nothing, since the window has one size only.
 class TitleFrame final : public QWidget {
  public:
   explicit TitleFrame(QWidget* form) : form_(form) {
@@ -359,51 +520,10 @@ class TitleFrame final : public QWidget {
     }
     return QWidget::event(event);
   }
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    const bool active = isActiveWindow();
-    painter.fillRect(rect(), QColor(0x80, 0x80, 0x80));
-    const QRect bar(kFrameBorder, kFrameBorder, width() - 2 * kFrameBorder, kTitleBarHeight);
-    painter.fillRect(bar, active ? QColor(0xE4, 0xE4, 0xE4) : QColor(0xF2, 0xF2, 0xF2));
-    int textLeft = bar.left() + 6;
-    if (const QIcon icon = windowIcon(); !icon.isNull()) {
-      const int side = 16;
-      icon.paint(&painter, QRect(textLeft, bar.top() + (bar.height() - side) / 2, side, side));
-      textLeft += side + 6;
-    }
-    QFont font = painter.font();
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(active ? QColor(0x20, 0x20, 0x20) : QColor(0x80, 0x80, 0x80));
-    // Centred on the whole bar where it fits, as title bars are; else after the icon.
-    const QString title = windowTitle();
-    const int textWidth = painter.fontMetrics().horizontalAdvance(title);
-    QRect text = bar.adjusted(textLeft - bar.left(), 0, -6, 0);
-    if (textWidth <= bar.width() - 2 * (textLeft - bar.left())) {
-      text = bar;
-    }
-    painter.drawText(text, Qt::AlignCenter | Qt::TextSingleLine,
-                     painter.fontMetrics().elidedText(title, Qt::ElideRight, text.width()));
-  }
-  // The move starts once the pointer is dragged with the button held, as on other title bars:
-  // a click alone, or a double click, leaves the window where it is.
-  void mousePressEvent(QMouseEvent* event) override {
-    pressedAt_.reset();
-    if (event->button() == Qt::LeftButton &&
-        event->position().y() < kFrameBorder + kTitleBarHeight) {
-      pressedAt_ = event->position().toPoint();
-    }
-  }
-  void mouseMoveEvent(QMouseEvent* event) override {
-    if (!pressedAt_ || !(event->buttons() & Qt::LeftButton)) return;
-    if ((event->position().toPoint() - *pressedAt_).manhattanLength() <
-        QApplication::startDragDistance()) {
-      return;
-    }
-    pressedAt_.reset();
-    if (QWindow* window = windowHandle()) window->startSystemMove();
-  }
-  void mouseReleaseEvent(QMouseEvent*) override { pressedAt_.reset(); }
+  void paintEvent(QPaintEvent*) override { PaintOwnFrame(this); }
+  void mousePressEvent(QMouseEvent* event) override { drag_.Press(event); }
+  void mouseMoveEvent(QMouseEvent* event) override { drag_.Move(this, event); }
+  void mouseReleaseEvent(QMouseEvent*) override { drag_.Release(); }
   void mouseDoubleClickEvent(QMouseEvent*) override {}
   void closeEvent(QCloseEvent* event) override {
     // A close request for the window is the form's.
@@ -414,7 +534,101 @@ class TitleFrame final : public QWidget {
 
  private:
   QPointer<QWidget> form_;
-  std::optional<QPoint> pressedAt_;  // a left press on the title bar, until it is dragged
+  TitleBarDrag drag_;
+};
+
+// Keeps an open message box where its window can be seen to be blocked by it: each minimise,
+// maximise, full screen or other size the window system gives the box is put back, and with
+// its own frame the box draws its border and title bar and moves by it.
+class KeepBox final : public QObject {
+ public:
+  KeepBox(QWidget* box, bool ownFrame) : QObject(box), box_(box), ownFrame_(ownFrame) {
+    box->installEventFilter(this);
+    if (QWidget* parent = box->parentWidget()) {
+      owner_ = parent->window();
+      owner_->installEventFilter(this);
+    }
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == owner_) {
+      // The window the box blocks has the activation while the box is open: the user went to
+      // the blocked window, or the box was hidden where the program cannot see it (a Wayland
+      // compositor tells a client nothing of a minimise). Either way the box is the one to
+      // answer: it asks for the activation, and where that does not bring it back, it is shown
+      // anew as a new window.
+      if (event->type() == QEvent::WindowActivate && box_->isVisible()) {
+        QTimer::singleShot(0, this, [this] {
+          if (!Blocking()) return;
+          box_->raise();
+          box_->activateWindow();
+          QTimer::singleShot(kActivationAnswer, this, [this] {
+            if (!Blocking()) return;
+            box_->hide();
+            box_->show();
+          });
+        });
+      }
+      return false;
+    }
+    if (watched != box_) return false;
+    switch (event->type()) {
+      case QEvent::WindowStateChange:
+        if (StatesTold(box_) & (kOtherSizes | Qt::WindowMinimized)) PutBackLater();
+        break;
+      case QEvent::Resize:
+        if (box_->isVisible() && box_->size() != box_->minimumSize() &&
+            box_->minimumSize() == box_->maximumSize()) {
+          PutBackLater();
+        }
+        break;
+      case QEvent::Paint:
+        if (ownFrame_) PaintOwnFrame(box_);
+        break;
+      case QEvent::WindowActivate:
+      case QEvent::WindowDeactivate:
+      case QEvent::WindowTitleChange:
+        if (ownFrame_) box_->update(0, 0, box_->width(), kTitleBarHeight + kFrameBorder);
+        break;
+      case QEvent::MouseButtonPress:
+        return ownFrame_ && drag_.Press(static_cast<QMouseEvent*>(event));
+      case QEvent::MouseMove:
+        return ownFrame_ && drag_.Move(box_, static_cast<QMouseEvent*>(event));
+      case QEvent::MouseButtonRelease:
+        return ownFrame_ && drag_.Release();
+      case QEvent::MouseButtonDblClick:
+        // The box has one size: a double click on its title bar does nothing.
+        return ownFrame_ && TitleBarDrag::OnBar(static_cast<QMouseEvent*>(event));
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  // The box is open while the window it blocks has the activation.
+  bool Blocking() const {
+    return box_->isVisible() && owner_ != nullptr && owner_->isActiveWindow() &&
+           !box_->isActiveWindow();
+  }
+  static constexpr std::chrono::milliseconds kActivationAnswer{500};
+
+  // Later, as for the window: the window system's own request is answered first.
+  void PutBackLater() {
+    if (putting_) return;
+    putting_ = true;
+    QTimer::singleShot(0, this, [this] {
+      putting_ = false;
+      if (box_->isVisible()) PutBack(box_, box_->minimumSize(), true);
+    });
+  }
+
+  QWidget* box_;
+  QPointer<QWidget> owner_;  // the window the box blocks
+  bool ownFrame_;
+  bool putting_ = false;
+  TitleBarDrag drag_;
 };
 
 QWidget* Show(QWidget* form, bool ownFrame) {
@@ -430,7 +644,7 @@ QWidget* Show(QWidget* form, bool ownFrame) {
   window->installEventFilter(new KeepFixed(window, size));
   if (QGuiApplication::platformName() == QLatin1String("xcb")) {
     window->winId();
-    WriteMotifHints(window);
+    WriteMotifHints(window, FixedDialogHints());
   }
   window->show();
   return window;
@@ -442,6 +656,14 @@ MotifHints FixedDialogHints() {
   MotifHints hints;
   hints.flags = kMotifFunctions | kMotifDecorations;
   hints.functions = kMotifFuncMove;
+  hints.decorations = kMotifDecorBorder | kMotifDecorTitle;
+  return hints;
+}
+
+MotifHints MessageBoxHints() {
+  MotifHints hints;
+  hints.flags = kMotifFunctions | kMotifDecorations;
+  hints.functions = kMotifFuncMove | kMotifFuncClose;
   hints.decorations = kMotifDecorBorder | kMotifDecorTitle;
   return hints;
 }
@@ -501,6 +723,29 @@ QWidget* ShowFixedWindow(QWidget* form) {
 QWidget* ShowInOwnFrame(QWidget* form) {
   if (form->isWindow() && !form->isVisible()) return Show(form, true);
   return form->window();
+}
+
+bool DrawsOwnFrames() {
+  return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void FixMessageBox(QWidget* box, bool ownFrame) {
+  // Modal for the whole program. First: making a widget modal sets its flags anew.
+  box->setWindowModality(Qt::ApplicationModal);
+  // The toolkit's own title bar on Wayland offers minimise and maximise whatever the flags say.
+  if (ownFrame) {
+    box->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    box->setContentsMargins(kFrameBorder, kFrameBorder + kTitleBarHeight, kFrameBorder,
+                            kFrameBorder);
+  } else {
+    box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  }
+  new KeepBox(box, ownFrame);
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    box->winId();
+    WriteMotifHints(box, MessageBoxHints());
+  }
 }
 
 }  // namespace platform::internal

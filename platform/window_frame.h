@@ -89,6 +89,23 @@ QWidget* ShowFixedWindow(QWidget* form);
 // As ShowFixedWindow, always in the own frame; tests show it on any platform.
 QWidget* ShowInOwnFrame(QWidget* form);
 
+// Whether this platform's windows stand in frames of this file (Wayland) rather than in the
+// window system's.
+bool DrawsOwnFrames();
+
+// The hints a message box asks of an X11 window manager: a border, a title bar, moving and
+// closing (closing a box is its OK), no minimise or maximise.
+MotifHints MessageBoxHints();
+
+// Gives a message box, before it is shown, the manners of the window it blocks: modal for the
+// whole program, a title bar with its title and no minimise or maximise, and with ownFrame a border
+// and title bar drawn by this file as the window's own frame is. Whatever the window system does to
+// the box while it is open, a minimise, a maximise, full screen or another size, is put back, and a
+// box hidden that way is shown again: a modal box nobody can see leaves its window blocked for
+// good. Where the window system hides a box without saying so, the box is shown anew, so the caller
+// waits for the box's end (QDialog::finished) rather than for exec(), which a hide ends.
+void FixMessageBox(QWidget* box, bool ownFrame);
+
 // The title bar's height of the own frame, and its border, in logical pixels.
 inline constexpr int kTitleBarHeight = 24;
 inline constexpr int kFrameBorder = 1;

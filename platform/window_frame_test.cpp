@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QImage>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
@@ -20,6 +22,16 @@
 
 namespace platform::internal {
 namespace {
+
+// A test's name from its row's: letters and digits kept, everything else an underscore.
+template <class Case>
+std::string CaseName(const testing::TestParamInfo<Case>& info) {
+  std::string name;
+  for (const char* p = info.param.name; *p != '\0'; ++p) {
+    name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  }
+  return name;
+}
 
 struct CentreCase {
   const char* name;
@@ -73,13 +85,7 @@ TEST_P(CentredOrigin, FrameStandsInTheMiddleOfTheWorkArea) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CentredOrigin, testing::ValuesIn(kCentreCases),
-                         [](const testing::TestParamInfo<CentreCase>& info) {
-                           std::string name;
-                           for (const char* p = info.param.name; *p != '\0'; ++p) {
-                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                           }
-                           return name;
-                         });
+                         CaseName<CentreCase>);
 
 struct PlanCase {
   const char* name;
@@ -144,14 +150,7 @@ TEST_P(FramePlanning, CentresTheFrameOnlyByWhatTheWindowManagerHasShown) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FramePlanning, testing::ValuesIn(kPlanCases),
-                         [](const testing::TestParamInfo<PlanCase>& info) {
-                           std::string name;
-                           for (const char* p = info.param.name; *p != '\0'; ++p) {
-                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, FramePlanning, testing::ValuesIn(kPlanCases), CaseName<PlanCase>);
 
 TEST(MotifHints, AskForATitleBarAndBorderAndMovingOnly) {
   const MotifHints hints = FixedDialogHints();
@@ -165,6 +164,13 @@ TEST(MotifHints, AskForATitleBarAndBorderAndMovingOnly) {
   EXPECT_EQ(hints.functions &
                 (kMotifFuncResize | kMotifFuncMinimize | kMotifFuncMaximize | kMotifFuncClose),
             0u);
+}
+
+TEST(MotifHints, MessageBoxAsksForATitleBarMovingAndClosingOnly) {
+  const MotifHints hints = MessageBoxHints();
+  EXPECT_EQ(hints.flags, kMotifFunctions | kMotifDecorations);
+  EXPECT_EQ(hints.decorations, kMotifDecorBorder | kMotifDecorTitle);
+  EXPECT_EQ(hints.functions, kMotifFuncMove | kMotifFuncClose);
 }
 
 void SettleUntil(const std::function<bool()>& done) {
@@ -215,25 +221,22 @@ TEST_P(AskedState, WindowComesBackToItsSizeAndTheNormalState) {
     window->installEventFilter(&watch);
     // As a window manager or compositor would: through the platform window, not the widget.
     window->windowHandle()->setWindowStates(GetParam().asked);
+    // What the window system is told, not the widget's record: a resize clears the widget's
+    // state while the platform window would stay maximised.
     SettleUntil([&] {
-      return watch.left && window->windowState() == Qt::WindowNoState && window->size() == size;
+      return watch.left && window->windowHandle()->windowStates() == Qt::WindowNoState &&
+             window->size() == size;
     });
     window->removeEventFilter(&watch);
     EXPECT_TRUE(watch.left);
+    EXPECT_EQ(window->windowHandle()->windowStates(), Qt::WindowNoState);
     EXPECT_EQ(window->windowState(), Qt::WindowNoState);
     EXPECT_EQ(window->size(), size);
     EXPECT_EQ(form->size(), QSize(300, 200));
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AskedState, testing::ValuesIn(kStateCases),
-                         [](const testing::TestParamInfo<StateCase>& info) {
-                           std::string name;
-                           for (const char* p = info.param.name; *p != '\0'; ++p) {
-                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, AskedState, testing::ValuesIn(kStateCases), CaseName<StateCase>);
 
 // The form's side of a close request.
 class ClosingForm final : public QWidget {
@@ -275,6 +278,153 @@ TEST(OwnFrame, HoldsTheFormUnderATitleBarThatFollowsItsTitle) {
   // A close request for the window is the form's.
   window->close();
   EXPECT_EQ(form->closes, 1);
+}
+
+struct BoxCase {
+  const char* name;
+  Qt::WindowStates asked;
+  QSize grownBy;  // a size the window system gives the box besides the state
+};
+
+const BoxCase kBoxCases[] = {
+    {"minimised", Qt::WindowMinimized, {}},
+    {"maximised", Qt::WindowMaximized, {}},
+    {"full screen", Qt::WindowFullScreen, {}},
+    {"minimised while maximised", Qt::WindowMinimized | Qt::WindowMaximized, {}},
+    {"sized larger", Qt::WindowNoState, {200, 100}},
+    {"maximised and sized to the screen", Qt::WindowMaximized, {400, 300}},
+};
+
+class MessageBoxAsked : public testing::TestWithParam<BoxCase> {};
+
+QWidget* FixedForm() {
+  auto* form = new QWidget;
+  FixWindow(form, 300, 200);
+  return form;
+}
+
+// A window with a message box shown over it, each in the own frame or the window system's.
+struct BoxOverWindow {
+  explicit BoxOverWindow(bool ownFrame)
+      : window(ownFrame ? ShowInOwnFrame(FixedForm()) : ShowFixedWindow(FixedForm())),
+        box(window.get()) {
+    // The window is up before the box opens over it, as About opens over it.
+    windowExposed = QTest::qWaitForWindowExposed(window.get());
+    box.setWindowTitle("Orvalen");
+    box.setText("Please enter a Year");
+    box.setStandardButtons(QMessageBox::Ok);
+    FixMessageBox(&box, ownFrame);
+    box.show();
+  }
+  ~BoxOverWindow() { box.done(QMessageBox::Ok); }
+  std::unique_ptr<QWidget> window;
+  bool windowExposed = false;
+  QMessageBox box;
+};
+
+// A box the window system hides or moves away leaves its window blocked by something nobody
+// can see or reach: each is put back, shown, at its size, in the normal state.
+TEST_P(MessageBoxAsked, BoxComesBackShownAtItsSizeInTheNormalState) {
+  for (const bool ownFrame : {false, true}) {
+    SCOPED_TRACE(ownFrame ? "own frame" : "window system's frame");
+    BoxOverWindow open(ownFrame);
+    QMessageBox& box = open.box;
+    ASSERT_TRUE(open.windowExposed);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    const QSize size = box.size();
+    QWindow* handle = box.windowHandle();
+    handle->setWindowStates(GetParam().asked);
+    if (!GetParam().grownBy.isEmpty()) handle->resize(size + GetParam().grownBy);
+    SettleUntil([&] {
+      return handle->windowStates() == Qt::WindowNoState && box.size() == size &&
+             handle->size() == size;
+    });
+    EXPECT_EQ(handle->windowStates(), Qt::WindowNoState);
+    EXPECT_EQ(box.windowState(), Qt::WindowNoState);
+    EXPECT_EQ(box.size(), size);
+    EXPECT_EQ(handle->size(), size);
+    EXPECT_TRUE(box.isVisible());
+    EXPECT_TRUE(handle->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), &box);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MessageBoxAsked, testing::ValuesIn(kBoxCases), CaseName<BoxCase>);
+
+// A Wayland compositor hides a box without telling the program: all it sees is the blocked
+// window taking the activation. The box takes it back, still open, as the one to answer.
+TEST(MessageBoxFrame, BlockedWindowTakingTheActivationHandsItBackToTheOpenBox) {
+  BoxOverWindow open(true);
+  QMessageBox& box = open.box;
+  QWidget* window = open.window.get();
+  ASSERT_TRUE(open.windowExposed);
+  int finished = 0;
+  QObject::connect(&box, &QDialog::finished, [&] { ++finished; });
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+  window->activateWindow();
+  SettleUntil([&] { return window->isActiveWindow(); });
+  ASSERT_TRUE(window->isActiveWindow());
+  SettleUntil([&] { return box.isActiveWindow(); });
+  EXPECT_TRUE(box.isActiveWindow());
+  EXPECT_TRUE(box.isVisible());
+  EXPECT_EQ(finished, 0);
+}
+
+// The flags as the box is shown: making a widget modal sets its flags anew.
+TEST(MessageBoxFrame, WindowSystemsFrameOffersATitleBarWithoutMinimiseOrMaximise) {
+  QMessageBox box;
+  box.setStandardButtons(QMessageBox::Ok);
+  FixMessageBox(&box, false);
+  box.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+  const Qt::WindowFlags flags = box.windowHandle()->flags();
+  EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+  EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
+  EXPECT_TRUE(flags & Qt::WindowTitleHint);
+  EXPECT_FALSE(flags & Qt::FramelessWindowHint);
+  EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+  EXPECT_EQ(box.windowModality(), Qt::ApplicationModal);
+}
+
+// The box's own frame is the window's: a grey border and a light title bar with the title, the
+// box's contents below it, and a double click on it, a maximise elsewhere, changes nothing.
+TEST(MessageBoxFrame, OwnFrameDrawsTheWindowsBorderAndTitleBarAboveTheContents) {
+  BoxOverWindow open(true);
+  QMessageBox& box = open.box;
+  ASSERT_TRUE(open.windowExposed);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+  EXPECT_TRUE(box.windowHandle()->flags() & Qt::FramelessWindowHint);
+  EXPECT_EQ(box.windowHandle()->flags() & Qt::WindowType_Mask, Qt::Dialog);
+  for (const QWidget* child : box.findChildren<QWidget*>()) {
+    if (!child->isVisible() || child->isWindow()) continue;
+    const QRect inBox(child->mapTo(&box, QPoint(0, 0)), child->size());
+    EXPECT_GE(inBox.top(), kFrameBorder + kTitleBarHeight) << child->metaObject()->className();
+    EXPECT_GE(inBox.left(), kFrameBorder) << child->metaObject()->className();
+  }
+  const QImage picture = box.grab().toImage();
+  const int w = picture.width();
+  const int h = picture.height();
+  const struct {
+    const char* what;
+    QPoint at;
+    QRgb expected;
+  } pixels[] = {
+      {"left border", {0, h / 2}, qRgb(0x80, 0x80, 0x80)},
+      {"bottom border", {w / 2, h - 1}, qRgb(0x80, 0x80, 0x80)},
+      {"top border", {w / 2, 0}, qRgb(0x80, 0x80, 0x80)},
+      {"title bar left of the title",
+       {kFrameBorder + 2, kFrameBorder + 2},
+       box.isActiveWindow() ? qRgb(0xE4, 0xE4, 0xE4) : qRgb(0xF2, 0xF2, 0xF2)},
+  };
+  for (const auto& pixel : pixels) {
+    EXPECT_EQ(picture.pixel(pixel.at), pixel.expected) << pixel.what;
+  }
+  const QSize size = box.size();
+  QTest::mouseDClick(box.windowHandle(), Qt::LeftButton, {},
+                     QPoint(kFrameBorder + 2, kFrameBorder + kTitleBarHeight / 2));
+  DoEvents();
+  EXPECT_EQ(box.windowHandle()->windowStates(), Qt::WindowNoState);
+  EXPECT_EQ(box.size(), size);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@ more than a command to start (a copy of a binary, a configuration file) names a 
 function, which gets the session and the Running and may change its command's words.
 """
 
+import glob
 import os
 import pwd
 import re
@@ -29,8 +30,9 @@ class Route:
 
     kind: "button" (a click at `at`, from the client area's top left corner), "double-click"
     (on the title bar's middle, `at` = (half the bar's height,)), "key" (`keys` pressed, with
-    the pointer moved to `at` of the client area first if given), "request" (the window manager's request through
-    wmctrl; `keys` is the state: maximized_vert,maximized_horz or fullscreen).
+    the pointer moved to `at` of the client area first if given), "request" (the window
+    manager's request through wmctrl; `keys` is the state: maximized_vert,maximized_horz or
+    fullscreen), "sway" (`keys`, a command of sway's own for the window, through swaymsg).
     label names the route in the check's lines: "a double click on the title bar".
     """
     label: str
@@ -39,9 +41,71 @@ class Route:
     keys: str = ""
 
 
+@dataclass(frozen=True)
+class BoxAction:
+    """Something a desktop offers on an open message box, which must leave the program usable.
+
+    kind: "button" (a click on what the desktop draws on the box's title bar, `at` from the top
+    right corner of the box's client area: (left of it, above it)), "key" (`keys` pressed while
+    the box has the keyboard), "iconify" (the client's request to the window manager to minimise
+    the box), "request" (wmctrl's state `keys` for the box) or "sway" (a command of sway's own
+    for the box). closes: the box ends by it, as by OK; hides: it hides the box, and the check
+    sees it hidden before it sees it back (so that a press beside the button cannot pass).
+    """
+    label: str
+    kind: str
+    at: tuple = ()
+    keys: str = ""
+    closes: bool = False
+    hides: bool = False
+
+
 TITLE_DOUBLE_CLICK = "a double click on the title bar"
 WM_MAXIMISE = Route("wmctrl's maximise", "request", keys="maximized_vert,maximized_horz")
 WM_FULL_SCREEN = Route("wmctrl's full screen", "request", keys="fullscreen")
+BOX_MINIMISE = BoxAction("the window manager's minimise of the box", "iconify", hides=True)
+BOX_MAXIMISE = BoxAction("wmctrl's maximise of the box", "request",
+                         keys="maximized_vert,maximized_horz")
+
+
+def kwin_copy(session, running):
+    """kwin_wayland carries a file capability, which a sandbox may refuse to start; a copy
+    drops it. KWin takes up its own platform plugin only under its own file name, so the copy
+    keeps that name, in a folder of its own."""
+    folder = session.folder(running.desktop.name + "-bin")
+    copy = os.path.join(folder, "kwin_wayland")
+    found = shutil.which("kwin_wayland")
+    if found is None:
+        fail("kwin_wayland is not installed (scripts/install-deps)")
+    shutil.copyfile(found, copy)
+    os.chmod(copy, 0o755)
+    running.command[0] = copy
+
+
+SWAY_CONFIG = """# The screen of the other desktops, no XWayland of its own, no bar and no key bindings.
+output * resolution {width}x{height}
+xwayland disable
+"""
+
+
+def sway_config(session, running):
+    """sway reads its configuration as the unprivileged user it runs as, and names its socket
+    itself: the first free wayland-N of its runtime folder, which is its own."""
+    path = os.path.join(running.runtime, "sway.config")
+    with open(path, "w") as config:
+        config.write(SWAY_CONFIG.format(width=SCREEN_W, height=SCREEN_H))
+    os.chown(path, running.uid, running.uid)
+    running.command += ["-c", path]
+    running.socket = "wayland-1"
+
+
+def swaymsg(session, running, *argv):
+    """One of sway's own commands or questions, as sway's user, on its socket; the reply."""
+    sockets = glob.glob(os.path.join(running.runtime, "sway-ipc.*.sock"))
+    if not sockets:
+        fail("sway's command socket is not in %s" % running.runtime)
+    return session.run(as_user(running.uid, ["swaymsg"] + list(argv)),
+                       env={"XDG_RUNTIME_DIR": running.runtime, "SWAYSOCK": sockets[0]})
 
 
 @dataclass(frozen=True)
@@ -61,6 +125,8 @@ class Desktop:
     state_sync: bool = False  # takes up _NET_WM_STATE_ABOVE at once: every earlier request
     #                           has been dealt with once it has
     box_title_bar: str = ""  # what a message box's title bar has there
+    box_actions: tuple = ()  # what it offers on a box (BoxAction), tried in this order
+    bus: bool = False  # needs the session's message bus (GNOME's and KDE's)
     prepare: Optional[Callable] = None  # a start function's extra steps (see above)
 
 
@@ -72,14 +138,27 @@ DESKTOPS = {
         routes=(Route("a click on openbox's maximise button", "button", at=(576 - 25, -10)),
                 Route(TITLE_DOUBLE_CLICK, "double-click", at=(10,)),
                 WM_MAXIMISE, WM_FULL_SCREEN),
-        box_title_bar="openbox's: title, minimise, maximise, close"),
+        box_title_bar="openbox's: title, minimise, maximise, close",
+        box_actions=(BoxAction("a click on the box's minimise button", "button", at=(42, 10),
+                               hides=True),
+                     BoxAction("a click on the box's maximise button", "button", at=(26, 10)),
+                     # A client's minimise request for the box openbox leaves alone.
+                     BoxAction("the window manager's minimise of the box", "iconify"),
+                     BOX_MAXIMISE,
+                     BoxAction("a click on the box's close button", "button", at=(10, 10),
+                               closes=True))),
     "metacity": Desktop(
         "metacity", "xcb", ("metacity",), state_sync=True,
         routes=(Route(TITLE_DOUBLE_CLICK, "double-click", at=(18,)),
                 WM_MAXIMISE, WM_FULL_SCREEN,
                 Route("metacity's Alt+F10", "key", at=(300, 255), keys="alt+F10"),
                 Route("metacity's Super+Up", "key", keys="super+Up")),
-        box_title_bar="metacity's: title, close"),
+        box_title_bar="metacity's: title, close",
+        # Metacity turns down a minimise of the box, which asks for none.
+        box_actions=(BoxAction("the window manager's minimise of the box", "iconify"),
+                     BOX_MAXIMISE,
+                     BoxAction("a click on the box's close button", "button", at=(18, 19),
+                               closes=True))),
     "wayland": Desktop(
         "wayland", "wayland",
         ("weston", "--backend=x11-backend.so", "--width={width}", "--height={height}",
@@ -97,6 +176,72 @@ DESKTOPS = {
          "--socket={socket}", "--idle-time=0", "--xwayland"),
         ready=("socket", "x-display"), nested=True, places_client=False,
         routes=(WM_MAXIMISE, WM_FULL_SCREEN), box_title_bar="weston's: title, close"),
+    # GNOME's window manager. On X11 it offers no minimise and no maximise to a window that
+    # asks for neither, and a close button on a box.
+    "gnome-x11": Desktop(
+        "gnome-x11", "xcb", ("mutter", "--x11", "--replace"), bus=True, state_sync=True,
+        routes=(Route(TITLE_DOUBLE_CLICK, "double-click", at=(18,)),
+                Route("GNOME's Super+Up", "key", at=(300, 255), keys="super+Up"),
+                WM_MAXIMISE, WM_FULL_SCREEN),
+        box_title_bar="mutter's: title, close",
+        # Mutter turns down a minimise of the box, which asks for none.
+        box_actions=(BoxAction("GNOME's Super+Up on the box", "key", keys="super+Up"),
+                     BoxAction("the window manager's minimise of the box", "iconify"),
+                     BOX_MAXIMISE,
+                     BoxAction("a click on the box's close button", "button", at=(19, 19),
+                               closes=True))),
+    # Mutter alone, nested, is what places and frames windows in a GNOME session on Wayland:
+    # it draws no frames (the program draws its own and its boxes'), and its Super+H hides a
+    # box without a word to the program.
+    "gnome-wayland": Desktop(
+        "gnome-wayland", "wayland",
+        ("mutter", "--nested", "--wayland", "--no-x11", "--wayland-display", "{socket}"),
+        ready=("socket",), nested=True, places_client=False, frames="program", bus=True,
+        env={"MUTTER_DEBUG_DUMMY_MODE_SPECS": "{width}x{height}"},
+        routes=(Route(TITLE_DOUBLE_CLICK, "double-click", at=(12,)),
+                Route("GNOME's Super+Up", "key", at=(300, 255), keys="super+Up")),
+        box_title_bar="the program's own: title",
+        box_actions=(BoxAction("GNOME's Super+Up on the box", "key", keys="super+Up"),
+                     BoxAction("GNOME's Super+H (minimise) on the box", "key",
+                               keys="super+h", hides=True))),
+    # KDE Plasma's window manager with its Breeze frames. It draws a minimise button on the
+    # window and on a box whatever they ask for.
+    "kde-x11": Desktop(
+        "kde-x11", "xcb", ("kwin_x11", "--replace"), bus=True, state_sync=True,
+        routes=(Route(TITLE_DOUBLE_CLICK, "double-click", at=(20,)),
+                Route("KDE's Meta+Page Up", "key", at=(300, 255), keys="super+Prior"),
+                WM_MAXIMISE, WM_FULL_SCREEN),
+        box_title_bar="KWin's: icon, title, minimise, close",
+        box_actions=(BoxAction("a click on the box's minimise button", "button", at=(47, 19),
+                               hides=True),
+                     BoxAction("KDE's Meta+Page Up on the box", "key", keys="super+Prior"),
+                     BoxAction("KDE's Meta+Page Down (minimise) on the box", "key",
+                               keys="super+Next", hides=True),
+                     BOX_MINIMISE, BOX_MAXIMISE,
+                     BoxAction("a click on the box's close button", "button", at=(18, 19),
+                               closes=True))),
+    # KWin nested on Wayland leaves the frames to the program, as mutter does.
+    "kde-wayland": Desktop(
+        "kde-wayland", "wayland",
+        ("kwin_wayland", "--socket", "{socket}", "--width", "{width}", "--height", "{height}"),
+        ready=("socket",), nested=True, places_client=False, frames="program", bus=True,
+        prepare=kwin_copy,
+        routes=(Route(TITLE_DOUBLE_CLICK, "double-click", at=(12,)),
+                Route("KDE's Meta+Page Up", "key", at=(300, 255), keys="super+Prior")),
+        box_title_bar="the program's own: title",
+        box_actions=(BoxAction("KDE's Meta+Page Up on the box", "key", keys="super+Prior"),
+                     BoxAction("KDE's Meta+Page Down (minimise) on the box", "key",
+                               keys="super+Next"))),
+    # sway will not run as root: it and the program run as nobody. It floats a window of one
+    # size and leaves its frame to the program; it offers full screen through its commands.
+    "sway": Desktop(
+        "sway", "wayland", ("sway",), ready=("socket",), user="nobody", nested=True,
+        places_client=False, frames="program", prepare=sway_config,
+        env={"WLR_BACKENDS": "x11", "WLR_RENDERER": "pixman", "WLR_X11_OUTPUTS": "1"},
+        routes=(Route("sway's full screen", "sway", keys="fullscreen enable"),),
+        box_title_bar="the program's own: title",
+        box_actions=(BoxAction("sway's full screen of the box", "sway",
+                               keys="fullscreen enable"),)),
 }
 
 
@@ -142,6 +287,8 @@ def start(session, desktop, work_name):
     running = Running(desktop, outer, outer, {}, log=os.path.join(session.work,
                                                                   work_name + "-wm.log"))
     env = {"DISPLAY": outer}
+    if desktop.bus:
+        session.start_bus()
     user_env = {}
     if desktop.user is not None:
         # The user may use the display, and has a home and a runtime folder of its own.
@@ -152,7 +299,8 @@ def start(session, desktop, work_name):
         running.runtime = session.folder(work_name + "-runtime", owner=running.uid)
         user_env["XDG_RUNTIME_DIR"] = running.runtime
     env.update(user_env)
-    env.update(desktop.env)
+    env.update({name: value.format(width=SCREEN_W, height=SCREEN_H)
+                for name, value in desktop.env.items()})
     running.command = [word.format(socket=running.socket, width=SCREEN_W, height=SCREEN_H,
                                    runtime=running.runtime or "") for word in desktop.command]
     if desktop.prepare is not None:

@@ -83,8 +83,10 @@ class Image:
 def capture(env, path, window="root"):
     """A screenshot of the window (an X window id, or the whole screen) of env's DISPLAY."""
     os.makedirs(os.path.dirname(path) or ".", exist_ok=True)
-    subprocess.run(["import", "-window", str(window), path], env=env, check=True,
-                   capture_output=True, timeout=120)
+    # The fastest compression (zlib level 1, no filter): a desktop's gradient background takes
+    # ImageMagick's default two seconds a picture, and the waits take a picture a tenth.
+    subprocess.run(["import", "-window", str(window), "-quality", "10", path], env=env,
+                   check=True, capture_output=True, timeout=120)
     return path
 
 

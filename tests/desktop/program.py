@@ -90,13 +90,14 @@ class Program:
         changes.update(env or {})
         argv = list(wrapper) + [self.path]
         if user is not None:
-            # The clock's library is loaded by the program alone: loaded into setpriv, it
-            # would make its shared clock as root, which the program could not open.
-            preload = changes.pop("LD_PRELOAD", None)
-            if preload:
-                argv = ["env", "LD_PRELOAD=" + preload] + argv
+            # The clock library is preloaded into the program alone: preloaded into setpriv as
+            # well, it makes its shared memory as root under the process number that the
+            # program then keeps, and the program cannot open it ("sem_open failed").
+            preload = []
+            if "LD_PRELOAD" in changes:
+                preload = ["env", "LD_PRELOAD=" + changes.pop("LD_PRELOAD")]
             argv = ["setpriv", "--reuid=%d" % user, "--regid=%d" % user, "--clear-groups",
-                    "--pdeathsig=keep", "--"] + argv
+                    "--pdeathsig=keep", "--"] + preload + argv
         work = self.session.work
         out = open(os.path.join(work, log), "w")
         error = open(os.path.join(work, err), "w") if err else subprocess.STDOUT

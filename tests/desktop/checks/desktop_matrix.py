@@ -8,6 +8,7 @@ Usage: scripts/check desktop-matrix [path/to/orvalen] [desktop...]   (all deskto
 """
 
 import glob
+import json
 import os
 import re
 import sys
@@ -28,7 +29,18 @@ HEADER_FILL, HEADER_BOX, HEADER_AT = "D8E4F8", (391, 167), (17, 9)
 # The title bar a Wayland client draws itself has this fill while the window is active.
 ACTIVE_TITLE = "E4E4E4"
 
+# The desktop entry's ID, which a Wayland window names as its app_id.
+APP_ID = "io.orvalen.Orvalen"
+
 report = Reporter("desktop-matrix")
+
+
+def _app_ids(node):
+    """The app_ids of the windows in a tree of sway's."""
+    if node.get("app_id"):
+        yield node["app_id"]
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        yield from _app_ids(child)
 
 
 class Matrix:
@@ -182,6 +194,8 @@ class Matrix:
             self.pointer("key", route.keys)
         elif route.kind == "request":
             self.p.x("wmctrl", "-i", "-r", self.p.window, "-b", "add," + route.keys)
+        elif route.kind == "sway":
+            self.sway('[app_id="%s" title="^Orvalen- "] %s' % (APP_ID, route.keys))
         else:
             fail("unknown maximise route %r" % route.kind)
         self.kept_after(route.label)
@@ -211,7 +225,9 @@ class Matrix:
         """The box has the keyboard, so that Enter reaches it and not the main window (on
         Wayland the main window's title bar has lost the active fill)."""
         if self.d.frames == "program":
-            return self.locate() and self.title_fill() != ACTIVE_TITLE
+            # Where the window was found: a box over it may hide the headers that find it.
+            self.picture = Image(self.shot("locate"))
+            return self.title_fill() != ACTIVE_TITLE
         return self.p.x("xdotool", "getactivewindow", "getwindowname").strip() == "Orvalen"
 
     def main_active(self):
@@ -295,6 +311,94 @@ class Matrix:
             report.say("client area at (%d, %d): %s places windows itself, a client cannot" %
                        (self.cx, self.cy, self.d.command[0]))
 
+    # --- message boxes and the desktop's own offers on them -------------------------------------
+
+    def sway(self, command):
+        return known.swaymsg(self.s, self.r, command)
+
+    def box_window(self):
+        found = self.p.x("xdotool", "search", "--onlyvisible", "--name", "^Orvalen$",
+                         check=False).split()
+        return found[0] if found else None
+
+    def open_box(self, why):
+        # From elsewhere: a pointer asked to move where it stands already is waited for in vain.
+        self.to(300, 255)
+        self.click("cmdAbout")
+        self.wait("the About box opening %s" % why, self.about_open)
+        self.wait("the About box taking the keyboard %s" % why, self.about_active)
+
+    def box_action(self, action):
+        """Opens About, does what the desktop offers on the box, and sees the program usable
+        after it: the box closed by it, or back, at its size, with the keyboard, and closed
+        with Enter; the main window active again either way."""
+        self.open_box("before " + action.label)
+        box = self.box_window() if self.r.x_display is not None else None
+        size = self.p.geometry(box)[2:] if box else None
+        # The box is put back within a moment: an X11 box's hiding is caught as it happens,
+        # a Wayland box's by its being shown anew as a new window.
+        spy = None
+        if action.hides and box:
+            spy = self.s.start(["stdbuf", "-oL", "xprop", "-spy", "-id", box, "WM_STATE"],
+                               env={"DISPLAY": self.r.x_display}, log=self.desk + "-box-state.log")
+            self.wait("the box's state watched", self.box_states)
+        shown = self.protocol().count('set_title("Orvalen")') if box is None else 0
+        if action.kind == "button":
+            x, y, w, _ = self.p.geometry(box)
+            self.pointer("mousemove", "--sync", x + w - action.at[0], y - action.at[1])
+            self.pointer("click", 1)
+        elif action.kind == "key":
+            self.pointer("key", action.keys)
+        elif action.kind == "iconify":
+            self.p.x("xdotool", "windowminimize", box)
+        elif action.kind == "request":
+            self.p.x("wmctrl", "-i", "-r", box, "-b", "add," + action.keys)
+        elif action.kind == "sway":
+            self.sway('[app_id="%s" title="^Orvalen$"] %s' % (APP_ID, action.keys))
+        else:
+            fail("unknown box action %r" % action.kind)
+        if not action.closes:
+            # Hidden first, where the action hides the box; only then back with the keyboard.
+            if action.hides and spy is not None:
+                self.wait("the box seen minimised and back after %s" % action.label,
+                          lambda: "Iconic" in self.box_states() and
+                          self.box_states().rstrip().endswith("Normal"),
+                          seen=lambda: " ".join(self.box_states().split()))
+                self.s.end(spy)
+            elif action.hides:
+                self.wait("the box shown anew after %s hid it" % action.label,
+                          lambda: self.protocol().count('set_title("Orvalen")') > shown,
+                          seen=lambda: "the box titled %d times" %
+                          self.protocol().count('set_title("Orvalen")'))
+            self.wait("the box shown and taking the keyboard after %s" % action.label,
+                      lambda: self.about_open() and self.about_active())
+            if box:
+                self.wait("the box at its size after %s" % action.label,
+                          lambda: self.p.geometry(box)[2:] == size,
+                          seen=lambda: "%dx%d" % self.p.geometry(box)[2:])
+            self.shot("box-" + re.sub(r"[^a-z0-9]+", "-", action.label.lower()).strip("-"))
+            self.pointer("key", "Return")
+        self.wait("the box closing after %s" % action.label, lambda: not self.about_open())
+        self.wait("the main window active again after %s" % action.label, self.main_active)
+        report.say("program usable after %s" % action.label)
+
+    def box_states(self):
+        with open(os.path.join(WORK, self.desk + "-box-state.log"), errors="replace") as log:
+            return " ".join(line.split(":", 1)[-1].strip() for line in log
+                            if "window state" in line)
+
+    def app_id_check(self):
+        """A Wayland window names the desktop entry by its app_id; sway shows what it took."""
+        if 'set_app_id("%s")' % APP_ID not in self.protocol():
+            found = re.findall(r'set_app_id\("([^"]*)"\)', self.protocol())
+            fail("the window's app_id is %s, not %s" % (found or "not set", APP_ID))
+        if self.d.name == "sway":
+            tree = json.loads(known.swaymsg(self.s, self.r, "-t", "get_tree"))
+            ids = sorted(set(_app_ids(tree)))
+            if ids != [APP_ID]:
+                fail("sway's tree names the app_ids %s, not %s alone" % (ids, APP_ID))
+        report.say("app_id %s, the desktop entry's" % APP_ID)
+
     def exit_check(self):
         self.click("cmdExit")
         status = self.p.wait_exit()
@@ -333,6 +437,10 @@ class Matrix:
         self.wait("the window standing still on the screen", self.placed)
         self.shot("maximise")
         self.about_twice()
+        for action in self.d.box_actions:
+            self.box_action(action)
+        if self.r.x_display is None:
+            self.app_id_check()
         self.age_check()
         self.shot("end")
         self.exit_check()

@@ -5,7 +5,10 @@ effect on the program. Orca's debug file records every phrase it speaks with a t
 Orca has ended, each phrase is matched to the step that caused it. One Orca runs at a time per
 user (see desktop.orca).
 
-Usage: scripts/check orca-check [path/to/orvalen]
+It runs on a bare display, and again under GNOME's window manager on X11 (desktops.DESKTOPS'
+gnome-x11), where the window manager gives the focus and activates each box.
+
+Usage: scripts/check orca-check [path/to/orvalen] [bare|DESKTOP...]   (bare and gnome-x11 by default)
 """
 
 import json
@@ -15,14 +18,15 @@ import sys
 import time
 from datetime import datetime, timezone
 
+from .. import desktops as known
 from ..check import Reporter, run
 from ..orca import Orca
 from ..program import TITLE, Program
 from ..session import Session, fail, need, wait_for, wait_seconds
 
+# The bare display's run; a desktop's goes to build/orca-DESKTOP.
 WORK = "build/orca"
-STEPS = os.path.join(WORK, "steps.json")
-HEARD = os.path.join(WORK, "heard.txt")
+DEFAULT_SETUPS = ("bare", "gnome-x11")
 # Orca has dealt with a step once its debug file has stood still this long (seconds).
 QUIET = float(os.environ.get("ORVALEN_ORCA_QUIET", "0.8"))
 
@@ -94,7 +98,7 @@ class Tree:
         return node.name if node is not None else None
 
 
-def drive(session, orca, program):
+def drive(session, orca, program, work):
     tree = Tree()
     steps = []
 
@@ -208,15 +212,16 @@ def drive(session, orca, program):
         steps[-1]["answer"] = answer
 
     session.end(program.process)
-    with open(STEPS, "w") as out:
+    with open(os.path.join(work, "steps.json"), "w") as out:
         json.dump(steps, out, indent=1)
     return steps
 
 
-def judge(steps, spoken):
+def judge(steps, spoken, work):
     """What was heard at each step, against what each step should have said."""
+    heard_file = os.path.join(work, "heard.txt")
     if not spoken:
-        fail("Orca's debug file holds no speech (see %s)" % os.path.join(WORK, "orca.log"))
+        fail("Orca's debug file holds no speech (see %s)" % os.path.join(work, "orca.log"))
 
     def second_of_day(t):
         moment = datetime.fromtimestamp(t, timezone.utc)
@@ -232,7 +237,7 @@ def judge(steps, spoken):
         for k in range(len(steps)):
             if starts[k] <= when < starts[k + 1]:
                 heard[k].append(text)
-    with open(HEARD, "w") as out:
+    with open(heard_file, "w") as out:
         for s, said in zip(steps, heard):
             out.write("%s: %s\n" % (s["name"], " | ".join(said)))
 
@@ -273,31 +278,57 @@ def judge(steps, spoken):
         report.warn(problem)
     if problems:
         fail("%d steps were not heard as they should be (all phrases in %s)" %
-             (len(problems), HEARD))
-    report.say("every step was heard (phrases in %s)" % HEARD)
+             (len(problems), heard_file))
+    report.say("every step was heard (phrases in %s)" % heard_file)
 
 
-def main(argv):
-    program_path = os.path.abspath(argv[0] if argv else "build/default/app/orvalen")
-    need("Xvfb", "xdotool", "dbus-daemon", "orca")
-    shutil.rmtree(WORK, ignore_errors=True)
-    os.environ.setdefault("ORVALEN_WAIT_SECONDS", "30")
-    with Session(WORK) as session:
+def run_on(program_path, setup):
+    """The walk on a bare display, or on a desktop of desktops.DESKTOPS."""
+    work = WORK if setup == "bare" else "%s-%s" % (WORK, setup)
+    report.part = setup
+    shutil.rmtree(work, ignore_errors=True)
+    with Session(work) as session:
         program = Program(session, program_path)
-        session.start_display()
-        session.start_bus()
+        if setup == "bare":
+            session.start_display()
+            session.start_bus()
+        else:
+            known.start(session, known.DESKTOPS[setup], setup)
+            if session.bus_socket is None:
+                session.start_bus()
         session.use_for_atspi()
         orca = Orca(session, say=report.say)
         orca.start()
         try:
-            steps = drive(session, orca, program)
+            steps = drive(session, orca, program, work)
         except Exception:
-            report.warn("program output in %s" % os.path.join(WORK, "program.log"))
+            report.warn("program output in %s" % os.path.join(work, "program.log"))
             raise
         orca.stop()
-    judge(steps, Orca.phrases(orca))
+    judge(steps, Orca.phrases(orca), work)
     report.say("every check passed")
 
 
+def main(argv):
+    program_path = os.path.abspath(argv[0] if argv else "build/default/app/orvalen")
+    setups = argv[1:] or list(DEFAULT_SETUPS)
+    need("Xvfb", "xdotool", "dbus-daemon", "orca")
+    unknown = [s for s in setups if s != "bare" and s not in known.DESKTOPS]
+    if unknown:
+        fail("no desktop named %s (known: bare %s)" % (", ".join(unknown),
+                                                       " ".join(known.DESKTOPS)))
+    os.environ.setdefault("ORVALEN_WAIT_SECONDS", "30")
+    if len(setups) == 1:
+        return run_on(program_path, setups[0])
+    # Each walk in a process of its own: the accessibility library keeps the first session's
+    # bus for as long as the process runs, and the environment names that bus.
+    for setup in setups:
+        report.part = setup
+        done = subprocess.run([sys.executable, "-m", __spec__.name, program_path, setup])
+        if done.returncode != 0:
+            fail("the walk %s failed (its lines above)" %
+                 ("on a bare display" if setup == "bare" else "under " + setup))
+
+
 if __name__ == "__main__":
-    run(report, main, sys.argv[1:], limit=900)
+    run(report, main, sys.argv[1:], limit=1800)
