@@ -14,6 +14,7 @@ Usage: scripts/check orca-check [path/to/orvalen] [bare|DESKTOP...]   (bare and 
 import json
 import os
 import shutil
+import subprocess
 import sys
 import time
 from datetime import datetime, timezone
