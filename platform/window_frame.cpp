@@ -557,12 +557,15 @@ class KeepBox final : public QObject {
       // the blocked window, or the box was hidden where the program cannot see it (a Wayland
       // compositor tells a client nothing of a minimise). Either way the box is the one to
       // answer: it asks for the activation, and where that does not bring it back, it is shown
-      // anew as a new window.
+      // anew as a new window. An X11 window manager reports every minimise, which is put back
+      // as it comes, so there the box is never shown anew: the activation may reach the box
+      // later than the window's, and hiding it then would only make it flicker.
       if (event->type() == QEvent::WindowActivate && box_->isVisible()) {
         QTimer::singleShot(0, this, [this] {
           if (!Blocking()) return;
           box_->raise();
           box_->activateWindow();
+          if (X11Connection() != nullptr) return;
           QTimer::singleShot(kActivationAnswer, this, [this] {
             if (!Blocking()) return;
             box_->hide();

@@ -333,7 +333,8 @@ class Matrix:
         after it: the box closed by it, or back, at its size, with the keyboard, and closed
         with Enter; the main window active again either way."""
         self.open_box("before " + action.label)
-        box = self.box_window() if self.r.x_display is not None else None
+        box = (self.wait("the About box's window", self.box_window)
+               if self.r.x_display is not None else None)
         size = self.p.geometry(box)[2:] if box else None
         # The box is put back within a moment: an X11 box's hiding is caught as it happens,
         # a Wayland box's by its being shown anew as a new window.
