@@ -97,11 +97,16 @@ void WriteMotifHints(QWidget* window, const MotifHints& hints) {
   xcb_connection_t* connection = x11->connection();
   const xcb_atom_t atom = TakeAtoms().motif;
   if (atom == XCB_ATOM_NONE) return;
+  // The window must have been made already: winId() would make it here, and it marks the
+  // widget native, which for a window with a parent (a message box) makes every control of the
+  // parent an X window of its own as well.
+  const auto id = static_cast<xcb_window_t>(window->internalWinId());
+  if (id == 0) return;
   const std::array<std::uint32_t, 5> values = {hints.flags, hints.functions, hints.decorations,
                                                static_cast<std::uint32_t>(hints.inputMode),
                                                hints.status};
-  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()),
-                      atom, atom, 32, values.size(), values.data());
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atom, atom, 32, values.size(),
+                      values.data());
   xcb_flush(connection);
 }
 
@@ -577,6 +582,11 @@ class KeepBox final : public QObject {
     }
     if (watched != box_) return false;
     switch (event->type()) {
+      case QEvent::Show:
+        // Made and not yet mapped, which is when a window manager wants the hints. The box is
+        // not made earlier through winId(): see WriteMotifHints.
+        if (X11Connection() != nullptr) WriteMotifHints(box_, MessageBoxHints());
+        break;
       case QEvent::WindowStateChange:
         if (StatesTold(box_) & (kOtherSizes | Qt::WindowMinimized)) PutBackLater();
         break;
@@ -745,10 +755,6 @@ void FixMessageBox(QWidget* box, bool ownFrame) {
                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   }
   new KeepBox(box, ownFrame);
-  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-    box->winId();
-    WriteMotifHints(box, MessageBoxHints());
-  }
 }
 
 }  // namespace platform::internal

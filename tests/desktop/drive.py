@@ -69,6 +69,14 @@ class Driver:
         box's list while one is open."""
         return self.p.x("xdotool", "search", "--onlyvisible", by, pattern, check=False).split()
 
+    def parent_of(self, window):
+        """The X window WINDOW stands in, as xwininfo reads it (a decimal id, as xdotool's)."""
+        tree = self.p.x("xwininfo", "-tree", "-id", window, check=False)
+        for line in tree.splitlines():
+            if "Parent window id:" in line:
+                return str(int(line.split()[3], 16))
+        return None
+
     def await_windows(self, step, count):
         seen = {"n": None}
 
@@ -82,8 +90,11 @@ class Driver:
                 fail("%s: the program ended" % step)
             if "did not happen" not in str(failure):
                 raise
-            fail("%s: the program shows %s windows after %g s, expected %d" %
-                 (step, seen["n"], wait_seconds(), count))
+            inside = [w for w in self.windows() if self.parent_of(w) == self.p.window]
+            fail("%s: the program shows %s windows after %g s, expected %d%s" %
+                 (step, seen["n"], wait_seconds(), count,
+                  "; %d of them are inside the main window (its controls made X windows of "
+                  "their own)" % len(inside) if inside else ""))
 
     def click_and_close_box(self, name):
         """A click that opens a message box: waits for the box, closes it with Enter, waits
