@@ -92,9 +92,8 @@ const WindowAtoms& TakeAtoms() {
 // for a title bar without buttons name functions only, which leaves some window managers to
 // draw their default buttons.
 void WriteMotifHints(QWidget* window, const MotifHints& hints) {
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (x11 == nullptr || x11->connection() == nullptr) return;
-  xcb_connection_t* connection = x11->connection();
+  xcb_connection_t* connection = X11Connection();
+  if (connection == nullptr) return;
   const xcb_atom_t atom = TakeAtoms().motif;
   if (atom == XCB_ATOM_NONE) return;
   // The window must have been made already: winId() would make it here, and it marks the
@@ -150,9 +149,8 @@ std::optional<FrameExtents> X11MeasuredExtents(xcb_connection_t* connection, xcb
 
 // Where the client area's corner stands on the screen, from the server itself.
 std::optional<Point> X11ClientOrigin(QWidget* window) {
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (x11 == nullptr || x11->connection() == nullptr) return std::nullopt;
-  xcb_connection_t* connection = x11->connection();
+  xcb_connection_t* connection = X11Connection();
+  if (connection == nullptr) return std::nullopt;
   const auto id = static_cast<xcb_window_t>(window->internalWinId());
   auto tree = Own(xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr));
   if (tree == nullptr) return std::nullopt;
@@ -166,13 +164,13 @@ std::optional<Point> X11ClientOrigin(QWidget* window) {
 // window is asked to stand. The toolkit's own move would take its own, older idea of the frame
 // into account.
 void X11MoveFrameTo(QWidget* window, Point corner) {
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (x11 == nullptr || x11->connection() == nullptr) return;
+  xcb_connection_t* connection = X11Connection();
+  if (connection == nullptr) return;
   const std::array<std::uint32_t, 2> place = {static_cast<std::uint32_t>(corner.x),
                                               static_cast<std::uint32_t>(corner.y)};
-  xcb_configure_window(x11->connection(), static_cast<xcb_window_t>(window->internalWinId()),
+  xcb_configure_window(connection, static_cast<xcb_window_t>(window->internalWinId()),
                        XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place.data());
-  xcb_flush(x11->connection());
+  xcb_flush(connection);
 }
 
 // The window's states as the window system has been told them: the widget's own record of its
@@ -327,13 +325,13 @@ class KeepFixed final : public QObject, public QAbstractNativeEventFilter {
   }
   // Whether the client area had to be moved.
   bool MoveClientTo(QPoint place) {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || x11->connection() == nullptr) return false;
+    xcb_connection_t* connection = X11Connection();
+    if (connection == nullptr) return false;
     const auto id = static_cast<xcb_window_t>(window_->internalWinId());
     const std::optional<Point> now = X11ClientOrigin(window_);
     if (id == 0 || !now || (now->x == place.x() && now->y == place.y())) return false;
-    std::optional<FrameExtents> extents = X11StatedExtents(x11->connection(), id);
-    if (!extents) extents = X11MeasuredExtents(x11->connection(), id);
+    std::optional<FrameExtents> extents = X11StatedExtents(connection, id);
+    if (!extents) extents = X11MeasuredExtents(connection, id);
     const FrameExtents frame = extents.value_or(FrameExtents{});
     // Through the toolkit, which states the frame's corner as the reference point again: its
     // resize of the window made the client area's the reference point, and the frame's corner
@@ -373,13 +371,13 @@ class KeepFixed final : public QObject, public QAbstractNativeEventFilter {
     }
     if (!framed_) return;
     // The toolkit's own idea of the frame lags behind the window manager's.
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || x11->connection() == nullptr) return;
+    xcb_connection_t* connection = X11Connection();
+    if (connection == nullptr) return;
     const auto id = static_cast<xcb_window_t>(window_->internalWinId());
     const std::optional<Point> now = X11ClientOrigin(window_);
     if (id == 0 || !now) return;
-    const FrameSeen seen{framed_, X11StatedExtents(x11->connection(), id),
-                         X11MeasuredExtents(x11->connection(), id), *now};
+    const FrameSeen seen{framed_, X11StatedExtents(connection, id),
+                         X11MeasuredExtents(connection, id), *now};
     const FramePlan plan = PlanFrame(area.x(), area.y(), area.width(), area.height(),
                                      client.width(), client.height(), seen);
     switch (plan.step) {
@@ -585,7 +583,7 @@ class KeepBox final : public QObject {
       case QEvent::Show:
         // Made and not yet mapped, which is when a window manager wants the hints. The box is
         // not made earlier through winId(): see WriteMotifHints.
-        if (X11Connection() != nullptr) WriteMotifHints(box_, MessageBoxHints());
+        WriteMotifHints(box_, MessageBoxHints());
         break;
       case QEvent::WindowStateChange:
         if (StatesTold(box_) & (kOtherSizes | Qt::WindowMinimized)) PutBackLater();
