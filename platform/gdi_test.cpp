@@ -177,6 +177,29 @@ TEST_F(SurfaceTest, PenSelectionReturnsThePreviousPenAndADeletedPenDrawsBlack) {
   ExpectOnly({{0, 0}, {1, 0}}, RGB(0, 0, 0));
 }
 
+// A surface holds one pen and one brush: selecting a brush leaves the pen alone, and each
+// selection hands back what was selected of the same kind before.
+TEST_F(SurfaceTest, BrushSelectionReturnsThePreviousBrushAndKeepsThePen) {
+  Open(4, 2);
+  const HPEN red = CreatePen(PS_SOLID, 1, kRed);
+  const HBRUSH green = CreateSolidBrush(RGB(0, 160, 0));
+  const HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  const HGDIOBJ stockPen = SelectObject(hdc_, red);
+  const HGDIOBJ stockBrush = SelectObject(hdc_, green);
+  EXPECT_NE(stockBrush, 0u);
+  EXPECT_NE(stockBrush, red) << "the brush took the pen's place";
+  EXPECT_NE(stockBrush, stockPen);
+  EXPECT_EQ(SelectObject(hdc_, blue), green);
+  EXPECT_EQ(SelectObject(hdc_, stockBrush), blue);
+  MoveToEx(hdc_, 0, 0, nullptr);
+  EXPECT_TRUE(LineTo(hdc_, 2, 0));
+  ExpectOnly({{0, 0}, {1, 0}}, kRed);
+  EXPECT_EQ(SelectObject(hdc_, stockPen), red);
+  DeleteObject(red);
+  DeleteObject(green);
+  DeleteObject(blue);
+}
+
 TEST_F(SurfaceTest, FillLeavesOutTheRightColumnAndBottomRow) {
   struct Case {
     const char* name;
@@ -657,6 +680,11 @@ TEST_F(TextTest, TextDrawnAgainWithOneThingChangedIsDrawnAnew) {
       {"the text: wider ink", [](std::string& text, RECT&) { text = "WWW"; },
        [&](const Ink& first) {
          EXPECT_GT(InkOf().right - InkOf().left, first.right - first.left);
+       }},
+      {"the text, as long as before: narrower ink", [](std::string& text, RECT&) { text = "II"; },
+       [&](const Ink& first) {
+         EXPECT_LT(InkOf().right - InkOf().left, first.right - first.left);
+         EXPECT_LT(InkOf().count, first.count);
        }},
       {"the rectangle: the ink moves with it",
        [](std::string&, RECT& rect) {

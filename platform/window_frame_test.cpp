@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -183,19 +184,24 @@ void SettleUntil(const std::function<bool()>& done) {
 struct StateCase {
   const char* name;
   Qt::WindowStates asked;
+  QSize grownBy;  // a size the window system gives the window besides the state
 };
 
 const StateCase kStateCases[] = {
-    {"maximised", Qt::WindowMaximized},
-    {"full screen", Qt::WindowFullScreen},
-    {"maximised and full screen", Qt::WindowMaximized | Qt::WindowFullScreen},
+    {"maximised", Qt::WindowMaximized, {}},
+    {"full screen", Qt::WindowFullScreen, {}},
+    {"maximised and full screen", Qt::WindowMaximized | Qt::WindowFullScreen, {}},
+    // A window manager may size a window without a state (a tiling one, or a drag of the frame
+    // it offers anyway): no state change tells of it.
+    {"sized larger without a state", Qt::WindowNoState, {200, 100}},
 };
 
 class AskedState : public testing::TestWithParam<StateCase> {};
 
-// Sees the window take the state it was asked for, before it comes back.
+// Sees the window take the state or size it was given, before it comes back.
 class StateWatch final : public QObject {
  public:
+  explicit StateWatch(QSize size) : size_(size) {}
   bool left = false;
 
  protected:
@@ -204,8 +210,14 @@ class StateWatch final : public QObject {
         static_cast<QWidget*>(watched)->windowState() != Qt::WindowNoState) {
       left = true;
     }
+    if (event->type() == QEvent::Resize && static_cast<QResizeEvent*>(event)->size() != size_) {
+      left = true;
+    }
     return false;
   }
+
+ private:
+  QSize size_;
 };
 
 TEST_P(AskedState, WindowComesBackToItsSizeAndTheNormalState) {
@@ -217,18 +229,21 @@ TEST_P(AskedState, WindowComesBackToItsSizeAndTheNormalState) {
     const std::unique_ptr<QWidget> owner(window);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     const QSize size = window->size();
-    StateWatch watch;
+    StateWatch watch(size);
     window->installEventFilter(&watch);
     // As a window manager or compositor would: through the platform window, not the widget.
-    window->windowHandle()->setWindowStates(GetParam().asked);
+    const bool stated = GetParam().asked != Qt::WindowNoState;
+    if (stated) window->windowHandle()->setWindowStates(GetParam().asked);
+    if (!GetParam().grownBy.isEmpty()) window->windowHandle()->resize(size + GetParam().grownBy);
     // What the window system is told, not the widget's record: a resize clears the widget's
     // state while the platform window would stay maximised.
     SettleUntil([&] {
       return watch.left && window->windowHandle()->windowStates() == Qt::WindowNoState &&
-             window->size() == size;
+             window->size() == size && window->windowHandle()->size() == size;
     });
     window->removeEventFilter(&watch);
     EXPECT_TRUE(watch.left);
+    EXPECT_EQ(window->windowHandle()->size(), size);
     EXPECT_EQ(window->windowHandle()->windowStates(), Qt::WindowNoState);
     EXPECT_EQ(window->windowState(), Qt::WindowNoState);
     EXPECT_EQ(window->size(), size);
@@ -367,6 +382,45 @@ TEST(MessageBoxFrame, BlockedWindowTakingTheActivationHandsItBackToTheOpenBox) {
   SettleUntil([&] { return box.isActiveWindow(); });
   EXPECT_TRUE(box.isActiveWindow());
   EXPECT_TRUE(box.isVisible());
+  EXPECT_EQ(finished, 0);
+}
+
+// Counts a widget's Show and Hide events.
+class ShowWatch final : public QObject {
+ public:
+  int shows = 0;
+  int hides = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    shows += event->type() == QEvent::Show;
+    hides += event->type() == QEvent::Hide;
+    return false;
+  }
+};
+
+// Where the window system does not hand the activation back to the box (a compositor that
+// hid it unseen maps it no more), the box is shown anew as a new window, still open, the one
+// to answer.
+TEST(MessageBoxFrame, BoxRefusedTheActivationIsShownAnewWhenTheBlockedWindowTakesIt) {
+  BoxOverWindow open(true);
+  QMessageBox& box = open.box;
+  QWidget* window = open.window.get();
+  ASSERT_TRUE(open.windowExposed);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+  int finished = 0;
+  QObject::connect(&box, &QDialog::finished, [&] { ++finished; });
+  ShowWatch watch;
+  box.installEventFilter(&watch);
+  // A window that takes no focus is refused every activation it asks for.
+  box.windowHandle()->setFlag(Qt::WindowDoesNotAcceptFocus);
+  window->activateWindow();
+  SettleUntil([&] { return watch.hides > 0 && watch.shows > 0 && box.isVisible(); });
+  box.removeEventFilter(&watch);
+  EXPECT_GE(watch.hides, 1);
+  EXPECT_GE(watch.shows, 1);
+  EXPECT_TRUE(box.isVisible());
+  EXPECT_EQ(QApplication::activeModalWidget(), &box);
   EXPECT_EQ(finished, 0);
 }
 
