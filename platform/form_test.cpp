@@ -674,11 +674,20 @@ TEST_F(FormTest, TabOrderFollowsTheLayoutsListAndSkipsHiddenControls) {
 // the control is in: the same notifications in the same order, the same WM_MOUSELEAVE, the same
 // focus, and the surface drawn since then on the screen. Each case runs both ways on a form of its
 // own and compares.
+// What a case may do to bring a control into its state, as the desktop would.
+struct AfreshHands {
+  std::function<void(std::string_view)> pointerTo;  // the pointer moves onto the control
+  std::function<void(std::string_view)> pressOn;    // the left button goes down over it
+  // A message box opens over the form and, while it is open, the pointer moves onto the
+  // control (or onto the form's background for an empty name); then the box closes.
+  std::function<void(std::string_view)> boxOpenWhilePointerTo;
+};
+
 struct AfreshCase {
   const char* name;
   bool visible;  // SetVisibleAfresh's argument
   // Brings control A into the state of the case (B stands beside it, next in the tab order).
-  void (*prepare)(Form& form, const std::function<void(std::string_view)>& pointerTo);
+  void (*prepare)(Form& form, const AfreshHands& hands);
 };
 
 void PrintTo(const AfreshCase& c, std::ostream* out) {
@@ -710,11 +719,28 @@ class SetVisibleAfreshTest : public FormTest, public testing::WithParamInterface
     const HWND a = form.FindControl("A")->hWnd();
     Seen seen;
     const auto previous = CountMouseLeaves(a, seen.leaves);
-    GetParam().prepare(form, [&](std::string_view name) {
-      const QPoint at = At(name, {5, 5});
-      QCursor::setPos(Top()->mapToGlobal(at));
-      QTest::mouseMove(Window(), at);
-    });
+    const auto place = [&](std::string_view name) {
+      return name.empty() ? QPoint(200, 150) : At(name, {5, 5});
+    };
+    bool held = false;
+    AfreshHands hands;
+    hands.pointerTo = [&](std::string_view name) {
+      QCursor::setPos(Top()->mapToGlobal(place(name)));
+      QTest::mouseMove(Window(), place(name));
+    };
+    hands.pressOn = [&](std::string_view name) {
+      QTest::mousePress(Window(), Qt::LeftButton, {}, place(name));
+      held = true;
+    };
+    hands.boxOpenWhilePointerTo = [&](std::string_view name) {
+      QTimer::singleShot(0, [&, at = place(name)] {
+        QCursor::setPos(Top()->mapToGlobal(at));
+        if (QWidget* box = QApplication::activeModalWidget()) QTest::keyClick(box, Qt::Key_Return);
+      });
+      MsgBox("About");
+      for (int i = 0; i < 100 && !form.IsActive(); ++i) DoEvents();
+    };
+    GetParam().prepare(form, hands);
     DoEvents();
     TakeLog();
     // Drawn without asking for a redraw: only laying the control out brings it to the screen.
@@ -729,6 +755,7 @@ class SetVisibleAfreshTest : public FormTest, public testing::WithParamInterface
     seen.focusOnB = form.FindControl("B")->HasFocus();
     const QImage screen = Window()->screen()->grabWindow(Window()->winId()).toImage();
     seen.shown = screen.pixel(At("A", {16, 14})) & 0xFFFFFF;
+    if (held) QTest::mouseRelease(Window(), Qt::LeftButton, {}, QPoint(200, 150));
     SetWindowLongA(a, GWL_WNDPROC, *previous);
     *previous = nullptr;
     form_.reset();
@@ -762,14 +789,28 @@ INSTANTIATE_TEST_SUITE_P(
         AfreshCase{"with_the_focus", true,
                    [](Form& form, const auto&) { ASSERT_TRUE(form.FindControl("A")->SetFocus()); }},
         AfreshCase{"under_the_pointer_with_a_leave_request", true,
-                   [](Form& form, const auto& pointerTo) {
-                     pointerTo("A");
+                   [](Form& form, const AfreshHands& hands) {
+                     hands.pointerTo("A");
                      TRACKMOUSEEVENT request{sizeof(TRACKMOUSEEVENT), TME_LEAVE,
                                              form.FindControl("A")->hWnd(), 0};
                      ASSERT_TRUE(TrackMouseEvent(&request));
                    }},
         AfreshCase{"pointer_on_the_neighbour", true,
-                   [](Form&, const auto& pointerTo) { pointerTo("B"); }}),
+                   [](Form&, const AfreshHands& hands) { hands.pointerTo("B"); }},
+        AfreshCase{"held_down_with_the_pointer_dragged_off", true,
+                   [](Form&, const AfreshHands& hands) {
+                     hands.pointerTo("A");
+                     hands.pressOn("A");
+                     hands.pointerTo("");
+                   }},
+        AfreshCase{"left_while_a_message_box_was_open", true,
+                   [](Form& form, const AfreshHands& hands) {
+                     hands.pointerTo("A");
+                     TRACKMOUSEEVENT request{sizeof(TRACKMOUSEEVENT), TME_LEAVE,
+                                             form.FindControl("A")->hWnd(), 0};
+                     ASSERT_TRUE(TrackMouseEvent(&request));
+                     hands.boxOpenWhilePointerTo("");
+                   }}),
     [](const testing::TestParamInfo<AfreshCase>& info) { return info.param.name; });
 
 TEST_F(FormTest, WindowIconIsDrawnFromItsRowsWithTheLastColourGivenForEachKey) {

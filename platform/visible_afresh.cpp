@@ -4,29 +4,29 @@
 // Showing a child widget makes the toolkit ask the X server where the pointer is, in case the
 // pointer now rests on the widget; that question waits for the server's answer, and each month
 // step shows up to 31 cells. Hiding and showing a cell again changes nothing anyone can tell
-// while the cell has no keyboard focus, the pointer is not on it, no mouse grab or held leave
-// involves it and no assistive technology listens: then the pair leaves the cell shown, its
-// flags as they were, and the only trace is the repaint of its rectangle, which is asked for
-// here instead. In every other case the cell is hidden and shown as before, so that its focus
-// moves on, its leave arrives and the screen reader hears of it exactly as it always has.
+// while the cell has no keyboard focus, the pointer is not on it and no assistive technology
+// listens: then the pair leaves the cell shown, its flags as they were, and the only trace is
+// the repaint of its rectangle, which is asked for here instead. In every other case the cell is
+// hidden and shown as before, so that its focus moves on, its leave arrives and the screen reader
+// hears of it exactly as it always has.
+//
+// "The pointer on it" is the toolkit's own record, which also covers a cell held down with the
+// pointer dragged off it (the toolkit keeps such a cell under the pointer until the button goes
+// up). A leave held back while a message box was open needs no test of its own: hiding a cell the
+// toolkit no longer counts under the pointer sends it no leave, so the held one waits for the
+// next pointer event either way.
 #include "platform/toolkit/form_internal.h"
 
 #include <QAccessible>
 #include <QApplication>
-#include <algorithm>
 
 namespace platform::internal {
 
 namespace {
 
 bool QuietToHideAndShow(const UserControlWidget& widget) {
-  if (!widget.isVisible() || QAccessible::isActive()) return false;
-  if (widget.underMouse() || QWidget::mouseGrabber() == &widget) return false;
-  if (QApplication::focusWidget() == &widget || widget.window()->focusWidget() == &widget) {
-    return false;
-  }
-  const HWND hWnd = widget.Handle();
-  return PointerWindow() != hWnd && std::ranges::find(HeldLeaves(), hWnd) == HeldLeaves().end();
+  if (!widget.isVisible() || QAccessible::isActive() || widget.underMouse()) return false;
+  return QApplication::focusWidget() != &widget && widget.window()->focusWidget() != &widget;
 }
 
 }  // namespace
