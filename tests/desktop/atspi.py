@@ -80,3 +80,29 @@ class Boxes:
         except Exception:
             del self.found[rect]  # the node went away (the program rebuilt it): look again
             raise
+
+
+class Events:
+    """The program's events of some kinds ("object:state-changed:showing"), as the bus delivers
+    them to this process: take() hands over those delivered so far, each as (type, detail1,
+    the source's name). The bus keeps one sender's messages in order, so once a look-up shows
+    what a handler did, every event the handler raised before it is here to take."""
+
+    def __init__(self, *kinds):
+        from gi.repository import GLib
+        self._context = GLib.MainContext.default()
+        self._seen = []
+        pyatspi.Registry.registerEventListener(self._on, *kinds)
+
+    def _on(self, event):
+        try:
+            name = event.source.name
+        except Exception:  # noqa: BLE001 - an object gone since has no name to give
+            name = None
+        self._seen.append((event.type, event.detail1, name))
+
+    def take(self):
+        while self._context.pending():
+            self._context.iteration(False)
+        seen, self._seen = self._seen, []
+        return seen

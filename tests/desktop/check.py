@@ -1,8 +1,11 @@
 """What every check does around its steps: its name before each line, the failure message
 "NAME: [PART: ]FAILED: step: what was seen" and status 1, clean-up however it ends."""
 
+import multiprocessing
 import signal
 import sys
+import traceback
+from concurrent.futures import ProcessPoolExecutor
 from contextlib import contextmanager
 
 from . import pixels
@@ -63,3 +66,28 @@ def picture_on_failure(reporter, session, path, note="the screen at the failure"
             except Exception as error:  # noqa: BLE001 - the failure above is what counts
                 reporter.warn("(no picture of the screen: %s)" % error)
         sys.exit(1)
+
+
+def _in_child(job):
+    function, arguments = job
+    try:
+        return "ok", function(*arguments)
+    except CheckFailed as failure:
+        return "failed", str(failure)
+    except BaseException:  # noqa: BLE001 - a fault of the harness is reported, not lost
+        return "failed", traceback.format_exc()
+
+
+def side_by_side(reporter, function, runs):
+    """function(*arguments) for each arguments of runs, each in a process of its own (forked:
+    each on a display and buses of its own, with an AT-SPI client of its own), all at once.
+    Returns their results in order; fails naming each run that failed."""
+    jobs = [(function, arguments) for arguments in runs]
+    with ProcessPoolExecutor(len(jobs), mp_context=multiprocessing.get_context("fork")) as pool:
+        results = list(pool.map(_in_child, jobs))
+    failures = [message for status, message in results if status == "failed"]
+    for message in failures:
+        reporter.warn(message)
+    if failures:
+        fail("%d of %d runs side by side failed (see above)" % (len(failures), len(jobs)))
+    return [value for _, value in results]

@@ -15,6 +15,14 @@ TITLE = "Orvalen- Saturday ,16, July, 2005"
 # alone so that the toolkit's timers keep running; the library is preloaded without faketime's
 # wrapper, which leaves a semaphore behind whenever it is killed.
 FIXED_CLOCK = "@2005-07-16 12:00:00"
+# A message box's _MOTIF_WM_HINTS as xprop prints them: functions and decorations given;
+# moving and closing; a border and a title bar.
+BOX_HINTS = ("0x3", "0x24", "0xa")
+# Exits 0 when a window of the program is on the accessibility bus, 3 when none is.
+_ON_THE_BUS = ("import sys, pyatspi\n"
+               "names = [f.name for a in pyatspi.Registry.getDesktop(0) if a is not None\n"
+               "         for f in a if f is not None]\n"
+               "sys.exit(0 if any(n.startswith('Orvalen- ') for n in names) else 3)\n")
 
 
 def faketime_library():
@@ -170,6 +178,36 @@ class Program:
         self.origin = (x, y)
         return self.origin
 
+    # --- message boxes on X11 -------------------------------------------------------------
+
+    def box_window(self):
+        """The open message box's X window (titled "Orvalen"), or None."""
+        found = self.x("xdotool", "search", "--onlyvisible", "--name", "^Orvalen$",
+                       check=False).split()
+        return found[0] if found else None
+
+    def expect_box_hints(self, box, step):
+        """The box asks the window manager for what a message box offers: moving and closing,
+        a border and a title bar; no resize, minimise, maximise or window menu."""
+        out = self.x("xprop", "-id", str(box), "_MOTIF_WM_HINTS", check=False)
+        values = [v.strip() for v in out.split("=", 1)[1].split(",")] if "=" in out else []
+        if values[:3] != list(BOX_HINTS):
+            fail("%s: the box's _MOTIF_WM_HINTS are %s, expected %s (move and close; border "
+                 "and title)" % (step, ", ".join(values) or "not set", ", ".join(BOX_HINTS)))
+
+    def windows_inside(self):
+        """The X windows inside the main window: none, as long as its controls draw into it
+        rather than into windows of their own."""
+        tree = self.x("xwininfo", "-children", "-id", str(self.window), check=False)
+        found = re.search(r"(\d+) child", tree)
+        return int(found.group(1)) if found else 0
+
+    def expect_no_windows_inside(self, step):
+        inside = self.windows_inside()
+        if inside:
+            fail("%s: the main window holds %d X windows of its own controls, expected none "
+                 "(its controls were made windows of their own)" % (step, inside))
+
     # --- pointer and keys -------------------------------------------------------------------
 
     def xdotool(self, *argv):
@@ -207,6 +245,29 @@ class Program:
 
     def type(self, text):
         self.xdotool("type", "--delay", 20, "--", text)
+
+    # --- the accessibility bridge -----------------------------------------------------------
+
+    def serves_accessibility(self):
+        """Whether the program is on the session's accessibility bus, asked in a process of its
+        own (a process's AT-SPI client keeps the buses it first saw)."""
+        done = subprocess.run(["/usr/bin/python3", "-c", _ON_THE_BUS],
+                              env=dict(self.session.env,
+                                       AT_SPI_BUS_ADDRESS=self.session.a11y_address),
+                              capture_output=True, timeout=120)
+        if done.returncode not in (0, 3):
+            fail("cannot ask the accessibility bus: %s" % done.stderr.decode()[-300:])
+        return done.returncode == 0
+
+    def expect_bridge(self, on):
+        """The program takes the path it takes with a screen reader listening (on: it serves its
+        accessibility tree) or the one without (off: it does not, once its window is up)."""
+        if on:
+            wait_for("the program on the accessibility bus", self.serves_accessibility,
+                     alive=self.alive)
+        elif self.serves_accessibility():
+            fail("the program serves an accessibility tree with the bridge off, so the path "
+                 "without a screen reader is not the one checked")
 
     # --- boxes, through the accessibility tree ----------------------------------------------
 

@@ -117,7 +117,9 @@ class Session:
         self.work = work
         os.makedirs(work, exist_ok=True)
         self.env = dict(os.environ)
-        self.env.pop("WAYLAND_DISPLAY", None)
+        # Nothing of a desktop outside, nor of an earlier session's buses in this process.
+        for name in ("WAYLAND_DISPLAY", "AT_SPI_BUS_ADDRESS"):
+            self.env.pop(name, None)
         self.processes = []  # (Popen, name), in the order started
         self.temporary = []
         self.after_close = []  # run once every process has ended (a lock let go)
@@ -271,15 +273,21 @@ class Session:
         self.env["DISPLAY"] = self.display
         return self.display
 
-    def start_bus(self):
+    def start_bus(self, default_settings=False):
         """A session bus of the check's own, as a desktop session has one, and its
         accessibility bus, started and waited for until it answers: a program that registers
-        on a bus still starting can fail after the bus library's 25 s."""
+        on a bus still starting can fail after the bus library's 25 s. With default_settings,
+        the services the bus starts read the desktop's default settings rather than this
+        user's: where a screen reader has run once, the user's settings have every program
+        serve its accessibility tree (the accessibility bus says IsEnabled)."""
         runtime = self.folder("bus-runtime")
+        changes = {"XDG_RUNTIME_DIR": runtime}
+        if default_settings:
+            changes["GSETTINGS_BACKEND"] = "memory"
         read, write = os.pipe()
         process = self.start(["dbus-daemon", "--session", "--nofork",
                               "--print-address=%d" % write],
-                             env={"XDG_RUNTIME_DIR": runtime}, name="dbus-daemon",
+                             env=changes, name="dbus-daemon",
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                              pass_fds=(write,))
         os.close(write)

@@ -8,6 +8,7 @@ Usage: scripts/check a11y-check [path/to/orvalen]
 import os
 import sys
 
+from ..captions import month_of_cells
 from ..check import Reporter, run
 from ..program import TITLE, Program
 from ..session import Session, fail, need, wait_for
@@ -31,7 +32,7 @@ def main(argv):
 
 def steps(p):
     import pyatspi
-    from ..atspi import application, text_of
+    from ..atspi import Events, application, text_of
 
     def wait(what, probe):
         return wait_for(what, probe, alive=p.alive)
@@ -84,9 +85,25 @@ def steps(p):
          lambda: text_of(full_date) == "1-Jul-2005")
     report.say("pressed %r, Selected date: %s" % (cell.name, text_of(full_date)))
 
+    # A day cell that shows a day in both months is hidden and shown again, and the screen
+    # reader hears of both: its picture of the window is brought up to date by them.
+    showing = Events("object:state-changed:showing")
+    showing.take()
     press(find(frame, pyatspi.ROLE_PUSH_BUTTON, "Month >"))
     wait("a cell named 'Monday 1 August 2005' after pressing Month >",
          lambda: find(frame, pyatspi.ROLE_PUSH_BUTTON, "Monday 1 August 2005"))
+    heard = {}
+    for _, shown, name in showing.take():
+        heard.setdefault(name, []).append(shown)
+    july, august = month_of_cells(2005, 7), month_of_cells(2005, 8)
+    both = [c for c in july if july[c] is not None and august[c] is not None]
+    again = [n for n, states in heard.items() if states[-2:] == [0, 1]]
+    if len(again) != len(both):
+        fail("after Month > the screen reader heard of %d cells hidden and shown again, "
+             "expected %d (those that show a day in July and in August)" %
+             (len(again), len(both)))
+    report.say("Month >: %d cells that stay shown hidden and shown again to the screen reader" %
+               len(again))
     today = find(frame, pyatspi.ROLE_PUSH_BUTTON, "Today")
     if today is None:
         fail("no button named 'Today'")

@@ -12,9 +12,9 @@ import sys
 
 from ..check import Reporter, run
 from ..frames import CELL_H, CELL_W, cell_frame
-from ..pixels import mismatches
+from ..pixels import Image, mismatches
 from ..program import TITLE, Program, build_of, read_layout
-from ..session import Session, fail, need
+from ..session import Session, fail, need, wait_for
 
 WORK = "build/e2e"
 report = Reporter("e2e")
@@ -25,14 +25,66 @@ def main(argv):
     need("Xvfb", "xdotool", "import", "convert", "dbus-daemon")
     layout = read_layout(build_of(path))
     os.makedirs(WORK, exist_ok=True)
-    for old in glob.glob(os.path.join(WORK, "*.png")) + glob.glob(os.path.join(WORK, "*.log")):
+    for old in glob.glob(os.path.join(WORK, "*", "*.png")) + glob.glob(os.path.join(WORK, "*.png")):
         os.remove(old)
-    with Session(WORK) as session:
+    # With the accessibility bridge on, the boxes are read through it, and what they then show
+    # is kept; with it off, as on a desktop without a screen reader, the program takes its other
+    # path through a month step, and each box must come to show what it showed before.
+    on = run_once(path, layout, Boxes(layout, None))
+    off = run_once(path, layout, Boxes(layout, on.pictures))
+    for name, shot in on.shots.items():
+        if shot.digest() != off.shots[name].digest():
+            fail("shot %s differs with the bridge off: compare %s and %s" %
+                 (name, shot.path, off.shots[name].path))
+    report.say("the same pixels with the bridge on and off")
+    report.say("passed")
+
+
+class Boxes:
+    """Boxes read through the accessibility tree, each kept as the screen then shows it
+    (pictures None), or, where the program serves no tree, waited for until each shows what
+    the same step showed before (pictures: the kept ones)."""
+
+    def __init__(self, layout, pictures):
+        self.layout = layout
+        self.reading = pictures is None
+        self.pictures = {} if pictures is None else pictures
+        self.p = None
+
+    def drawn(self, name):
+        shot = self.p.screenshot(os.path.join(self.p.session.work, "box.png"), self.p.window)
+        return Image(shot).region_digest(*self.layout[name])
+
+    def expect(self, step, name, text):
+        key = (step, name)
+        if self.reading:
+            self.p.expect_box(step, name, text)
+            # As drawn once the text is there: two pictures in a row alike.
+            seen = {"last": None}
+
+            def steady():
+                now = self.drawn(name)
+                same, seen["last"] = now == seen["last"], now
+                return now if same else None
+            self.pictures[key] = wait_for("%s: %s drawn" % (step, name), steady)
+        else:
+            wait_for("%s: %s showing '%s' as it did with the bridge on" % (step, name, text),
+                     lambda: self.drawn(name) == self.pictures[key], alive=self.p.alive)
+
+
+def run_once(path, layout, boxes):
+    bridge = boxes.reading
+    shots = os.path.join(WORK, "bridge-on" if bridge else "bridge-off")
+    with Session(shots) as session:
         p = Program(session, path, layout)
+        boxes.p = p
         session.start_display("1024x768x24")
-        session.start_bus()
-        session.use_for_atspi()
-        p.start(env={"QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+        session.start_bus(default_settings=not bridge)
+        env = {"QT_QPA_PLATFORM": "xcb"}
+        if bridge:
+            session.use_for_atspi()
+            env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        p.start(env=env)
         p.find_window()
         name = p.window_name()
         if name != TITLE:
@@ -47,18 +99,26 @@ def main(argv):
         report.say("window %dx%d centred at (%d, %d)" % (w, h, x, y))
         p.take_origin()
         p.x("xdotool", "windowfocus", "--sync", p.window, check=False)
-        steps(p, layout)
+        p.expect_bridge(bridge)
+        report.say("the accessibility bridge %s" % ("on" if bridge else "off"))
+        return Run(boxes, steps(p, layout, boxes, shots))
 
 
-def steps(p, layout):
+class Run:
+    def __init__(self, boxes, shots):
+        self.pictures, self.shots = boxes.pictures, shots
+
+
+def steps(p, layout, boxes, folder):
     shots = {}
+    os.makedirs(folder, exist_ok=True)
 
     def rest():
         """A place on the window that no control covers, so no button looks hot."""
         p.move(300, 255)
 
     def shoot(name):
-        shots[name] = p.settled_shot(os.path.join(WORK, name + ".png"))
+        shots[name] = p.settled_shot(os.path.join(folder, name + ".png"))
         return shots[name]
 
     def expect_pixels(shot, expected):
@@ -95,18 +155,18 @@ def steps(p, layout):
     expect_plain("start", *layout["D1"][:2], CELL_W, CELL_H, "#FFFFFF")
     expect_plain("start", *layout["D37"][:2], CELL_W, CELL_H, "#FFFFFF")
     report.say("day cell frames and hidden cells are exact")
-    p.expect_box("the start", "FullDate", "16-Jul-2005")
-    p.expect_box("the start", "StartDate", "--/---/----")
-    p.expect_box("the start", "DayCount", "0")
+    boxes.expect("the start", "FullDate", "16-Jul-2005")
+    boxes.expect("the start", "StartDate", "--/---/----")
+    boxes.expect("the start", "DayCount", "0")
 
     # Cell D5 is 1 July; Set Date of the start copies it.
     p.click("D5")
-    p.expect_box("clicking day cell D5", "FullDate", "1-Jul-2005")
+    boxes.expect("clicking day cell D5", "FullDate", "1-Jul-2005")
     p.click("cmdStartDate")
-    p.expect_box("clicking cmdStartDate", "StartDate", "01-Jul-2005")
+    boxes.expect("clicking cmdStartDate", "StartDate", "01-Jul-2005")
     rest()
     shoot("start-set")
-    p.expect_box("setting only the start date", "DayCount", "0")
+    boxes.expect("setting only the start date", "DayCount", "0")
     if region("start", "FullDate") == region("start-set", "FullDate"):
         fail("clicking day cell D5 did not change the selected date")
     if region("start", "StartDate") == region("start-set", "StartDate"):
@@ -116,10 +176,10 @@ def steps(p, layout):
 
     # Cell D20 is 16 July; Set Date of the end copies it and the count (15) appears.
     p.click("D20")
-    p.expect_box("clicking day cell D20", "FullDate", "16-Jul-2005")
+    boxes.expect("clicking day cell D20", "FullDate", "16-Jul-2005")
     p.click("cmdEndDate")
-    p.expect_box("clicking cmdEndDate", "EndDate", "16-Jul-2005")
-    p.expect_box("setting both dates", "DayCount", "15")
+    boxes.expect("clicking cmdEndDate", "EndDate", "16-Jul-2005")
+    boxes.expect("setting both dates", "DayCount", "15")
     rest()
     shoot("end-set")
     if region("start-set", "EndDate") == region("end-set", "EndDate"):
@@ -134,8 +194,8 @@ def steps(p, layout):
     status = p.wait_exit()
     if status != 0:
         fail("the program ended with status %d after Exit" % status)
-    report.say("Exit ended the program; screenshots in %s/" % WORK)
-    report.say("passed")
+    report.say("Exit ended the program; screenshots in %s/" % folder)
+    return shots
 
 
 if __name__ == "__main__":

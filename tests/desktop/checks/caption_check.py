@@ -1,0 +1,315 @@
+"""Caption check: every owner-drawn button's caption read from the screen's pixels and compared
+with what it should show (tests/desktop/captions.py says how), over several months and every
+way a button looks: at start-up, after Month >, after a day cell is clicked, under the pointer
+and pressed, at 1x and 2x, on both of the program's paths through a month step.
+
+The program lays a month out in one of two ways: where nothing could tell the difference it
+only repaints a day cell that stays shown, and else it hides the cell and shows it again.
+With the accessibility bridge on it always takes the second; with it off, as on most desktops
+without a screen reader, it takes the first wherever it may. Each scale runs both ways, and
+each step must show the same pixels on every button either way, also where the month moves
+under the keyboard while the pointer rests on a cell, holds a cell pressed, or left a cell
+while a message box was open.
+
+Usage: scripts/check caption-check [path/to/orvalen]
+"""
+
+import hashlib
+import os
+import shutil
+import sys
+import time
+
+from ..captions import LOOKS, CaptionReader, expected_captions, web_page
+from ..check import Reporter, run, side_by_side
+from ..pixels import Image
+from ..program import Program, build_of, read_layout
+from ..session import CheckFailed, Session, fail, need, wait_for
+
+WORK = "build/captions"
+report = Reporter("caption-check")
+SCREENS = {1: "1024x768x24", 2: "1600x1200x24"}
+# The controls that take the keyboard focus, in the order Tab walks them (hidden cells are
+# skipped); D7 comes last.
+TAB_ORDER = (["FirstDate", "FullDate", "TxtBdate", "EndDate2", "txtDaysCount", "StartDate2",
+              "DayCount", "EndDate", "StartDate"] +
+             ["D%d" % i for i in range(42) if i != 7] +
+             ["PrevMonth", "PrevYear", "cmdToday", "NextMonth", "NextYear", "cmdAbout",
+              "cmdExit", "cmdStartDate", "cmdEndDate", "cmdStartDate2", "cmdBDate", "lblWeb",
+              "txtYear", "cboMonths", "cmdGo", "D7"])
+BUTTON_NAMES = None  # set from the layout: the 55 buttons
+
+
+class Walk:
+    """One run of the program, at one scale, with the bridge on or off, through the steps."""
+
+    def __init__(self, p, layout, page, scale, work, label):
+        self.p, self.layout, self.page, self.scale = p, layout, page, scale
+        self.work, self.label = work, label
+        self.reader = CaptionReader(work, layout, scale)
+        self.month = (2005, 7)
+        self.caret = "FirstDate"  # the text box that has the keyboard, if one has
+        self.shots = []  # (step, path, caret)
+
+    # --- input ----------------------------------------------------------------------------
+
+    def to(self, name):
+        """The pointer onto the control's centre, nudged a pixel so that it sees the pointer
+        arrive."""
+        x, y = self.p.centre(name)
+        self.p.move(x * self.scale, y * self.scale)
+        self.p.xdotool("mousemove_relative", "--sync", 1, 0)
+
+    def rest(self):
+        """A place on the window that no control covers."""
+        self.p.move(300 * self.scale, 255 * self.scale)
+
+    def click(self, name):
+        self.to(name)
+        self.press()
+        self.p.xdotool("mouseup", 1)
+
+    def press(self):
+        """The left button down where the pointer is; a button takes the keyboard then."""
+        self.p.xdotool("mousedown", 1)
+        self.caret = None
+
+    def type_into(self, name, text):
+        self.click(name)
+        self.caret = name
+        self.p.key("ctrl+a")
+        self.p.type(text)
+
+    def go(self, year, month):
+        self.type_into("txtYear", year)
+        self.type_into("cboMonths", month)
+        self.click("cmdGo")
+
+    def tabs_to(self, start, target):
+        """Tab presses from start to target, past the hidden cells of the month shown."""
+        shown = expected_captions(*self.month, self.page)
+        order = [n for n in TAB_ORDER if shown.get(n, "") is not None]
+        return (order.index(target) - order.index(start)) % len(order)
+
+    # --- pictures -------------------------------------------------------------------------
+
+    def settled(self, path):
+        """A picture once the window has stopped changing: two in a row alike, but for the box
+        that has the keyboard, where the caret blinks."""
+        previous = None
+        end = time.monotonic() + float(os.environ.get("ORVALEN_WAIT_SECONDS", 300))
+        while True:
+            self.p.screenshot(path, self.p.window)
+            image = Image(path)
+            current = steady_digest(image, self.layout, self.scale, self.caret)
+            if current == previous:
+                return image
+            if time.monotonic() > end:
+                fail("the buttons kept changing before shot %s" % path)
+            previous = current
+            time.sleep(0.1)
+
+    def shot(self, step, month=None):
+        """After STEP, with MONTH (year, month) on the calendar from now on."""
+        if month is not None:
+            self.month = month
+        if not self.p.alive():
+            fail("the program ended before %s" % step)
+        name = "%02d-%s" % (len(self.shots), "".join(c if c.isalnum() else "-"
+                                                      for c in step.lower()))
+        path = os.path.join(self.work, name + ".png")
+        image = self.settled(path)
+        problems = self.reader.check(image, (0, 0), expected_captions(*self.month, self.page),
+                                     step)
+        for problem in problems:
+            print("caption-check: %s: %s" % (self.label, problem), flush=True)
+        if problems:
+            fail("%d captions are not what they should be after %s; see %s" %
+                 (len(problems), step, path))
+        self.shots.append((step, path, self.caret))
+
+    # --- boxes ------------------------------------------------------------------------------
+
+    def box_open_and_closed(self, why, away):
+        """A message box that Space just asked for: seen, its hints read back, the pointer
+        moved to AWAY while it is open, closed with Enter; the main window then holds no
+        windows of its controls."""
+        p = self.p
+        box = wait_for("a message box after %s" % why, p.box_window, alive=p.alive)
+        p.expect_box_hints(box, why)
+        p.move(away[0] * self.scale, away[1] * self.scale)
+        p.x("xdotool", "windowfocus", "--sync", box, check=False)
+        p.key("Return")
+        wait_for("the box closing with Enter after %s" % why, lambda: p.box_window() is None,
+                 alive=p.alive)
+        p.expect_no_windows_inside("closing the box after %s" % why)
+        p.x("xdotool", "windowfocus", "--sync", p.window, check=False)
+
+    # --- the steps ----------------------------------------------------------------------------
+
+    def steps(self):
+        p = self.p
+        self.rest()
+        self.shot("start-up")
+        self.to("D20")
+        self.shot("the pointer on D20")
+        self.to("NextMonth")
+        self.press()
+        self.shot("Month > pressed")
+        p.xdotool("mouseup", 1)
+        self.shot("Month > clicked", (2005, 8))
+        self.click("D10")
+        self.shot("day cell D10 clicked")
+
+        # The month moved by the keyboard while a cell that stays shown has the pointer on it,
+        # holds it pressed, and had it leave while a message box was open.
+        self.click("NextMonth")
+        self.shot("Month > clicked again", (2005, 9))
+        self.to("D20")
+        p.key("space")
+        self.shot("Space on Month > with the pointer on D20", (2005, 10))
+        self.to("D20")
+        self.press()
+        tabs = self.tabs_to("D20", "NextMonth")
+        p.xdotool("key", "--delay", 20, *["Tab"] * tabs)
+        p.key("space")
+        self.shot("Space on Month > with D20 held down", (2005, 11))
+        p.xdotool("mouseup", 1)
+        self.shot("D20 let go")
+        self.to("D20")
+        p.xdotool("key", "--delay", 20, *["Tab"] * self.tabs_to("NextMonth", "cmdAbout"))
+        p.key("space")
+        self.box_open_and_closed("Space on About", (250, 20))
+        p.xdotool("key", "--delay", 20, "shift+Tab", "shift+Tab")
+        p.key("space")
+        self.shot("Space on Month > after D20 was left under a message box", (2005, 12))
+
+        # Months typed: a leap February and a February of 28 days from a Sunday, both by Go; a
+        # month typed into the heading and stepped from; the two ends of the range.
+        self.go("2004", "02")
+        self.shot("Go to 02/2004", (2004, 2))
+        self.go("2009", "02")
+        self.shot("Go to 02/2009", (2009, 2))
+        self.type_into("FirstDate", "March/2012")
+        self.click("NextMonth")
+        self.shot("March/2012 typed, then Month >", (2012, 4))
+        self.go("0100", "01")
+        self.shot("Go to 01/0100", (100, 1))
+        self.click("PrevMonth")
+        self.shot("< Month on January 100")
+        self.go("9999", "12")
+        self.click("NextMonth")
+        self.shot("Month > on December 9999", (9999, 12))
+
+        # Each of the other buttons under the pointer and pressed; let go elsewhere, which is
+        # no click.
+        for name in ("PrevMonth", "NextMonth", "cmdToday", "PrevYear", "NextYear",
+                     "cmdStartDate", "cmdEndDate", "cmdStartDate2", "cmdBDate", "cmdGo",
+                     "lblWeb", "cmdAbout", "cmdExit"):
+            self.to(name)
+            self.shot("the pointer on %s" % name)
+            self.press()
+            self.shot("%s pressed" % name)
+            self.rest()
+            p.xdotool("mouseup", 1)
+
+        self.click("cmdExit")
+        status = p.wait_exit()
+        if status != 0:
+            fail("the program ended with status %d after Exit" % status)
+
+
+def variant(path, layout, page, bridge, scale):
+    """One run; returns its shots [(step, path)] or raises CheckFailed."""
+    label = "bridge %s, %dx" % ("on" if bridge else "off", scale)
+    work = os.path.abspath(os.path.join(WORK, "bridge-%s-%dx" % ("on" if bridge else "off",
+                                                                  scale)))
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    try:
+        with Session(work) as session:
+            session.start_display(SCREENS[scale])
+            session.start_bus(default_settings=not bridge)
+            p = Program(session, path, layout)
+            env = {"QT_QPA_PLATFORM": "xcb", "QT_SCALE_FACTOR": str(scale)}
+            if bridge:
+                env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+            p.start(env=env)
+            p.find_window()
+            p.take_origin()
+            p.x("xdotool", "windowfocus", "--sync", p.window, check=False)
+            walk = Walk(p, layout, page, scale, work, label)
+            walk.rest()
+            walk.settled(os.path.join(work, "first.png"))
+            p.expect_bridge(bridge)
+            walk.steps()
+    except CheckFailed as failure:
+        fail("%s: %s" % (label, failure))
+    print("caption-check: %s: %d captions read in %d shots, %d distinct pictures read" %
+          (label, walk.reader.checked, len(walk.shots), len(walk.reader.read)), flush=True)
+    return walk.shots
+
+
+def steady_digest(image, layout, scale, caret):
+    """A digest of the whole picture but the rectangle of the box with the caret, if any."""
+    if caret is None:
+        return image.digest()
+    x, y, w, h = [v * scale for v in layout[caret]]
+    rows = [image.data[3 * j * image.width:3 * (j + 1) * image.width] for j in range(image.height)]
+    for j in range(y, y + h):
+        rows[j] = rows[j][:3 * x] + rows[j][3 * (x + w):]
+    return hashlib.md5(b"".join(rows)).hexdigest()
+
+
+def compare(layout, scale, on, off):
+    """The same pixels after every step, either way (but where a caret blinks)."""
+    problems = []
+    for (step, on_path, caret), (_, off_path, _) in zip(on, off):
+        a, b = Image(on_path), Image(off_path)
+        if steady_digest(a, layout, scale, caret) == steady_digest(b, layout, scale, caret):
+            continue
+        differ = [name for name in BUTTON_NAMES
+                  if a.region_digest(*[v * scale for v in layout[name]]) !=
+                  b.region_digest(*[v * scale for v in layout[name]])]
+        looks = ", ".join("%s (hidden and shown again: %s; only repainted: %s)" %
+                          (name, look(a, layout[name], scale), look(b, layout[name], scale))
+                          for name in differ)
+        problems.append("%dx, after %s: the window differs%s; compare %s and %s" %
+                        (scale, step, ": " + looks if looks else " outside the buttons",
+                         on_path, off_path))
+    return problems
+
+
+def look(image, rect, scale):
+    x, y, w, _ = rect
+    colour = image.pixel((x + w // 2) * scale, (y + 1) * scale)
+    return LOOKS.get(colour, "#" + colour)
+
+
+def main(argv):
+    global BUTTON_NAMES
+    path = argv[0] if argv else "build/default/app/orvalen"
+    need("Xvfb", "xdotool", "xprop", "xwininfo", "import", "convert", "tesseract", "dbus-daemon")
+    build = build_of(path)
+    layout = read_layout(build)
+    page = web_page(build)
+    BUTTON_NAMES = [n for n in expected_captions(2005, 7, page)]
+    os.makedirs(WORK, exist_ok=True)
+    runs = [(path, layout, page, bridge, scale) for scale in (1, 2) for bridge in (True, False)]
+    results = side_by_side(report, variant, runs)
+    shots = {(r[3], r[4]): result for r, result in zip(runs, results)}
+    problems = []
+    for scale in (1, 2):
+        problems += compare(layout, scale, shots[(True, scale)], shots[(False, scale)])
+    for problem in problems:
+        report.say(problem)
+    if problems:
+        fail("%d buttons look different when a month step only repaints them (see above)" %
+             len(problems))
+    report.say("every caption as it should be at 1x and 2x, the same with the bridge on and "
+               "off; screenshots in %s/" % WORK)
+    report.say("passed")
+
+
+if __name__ == "__main__":
+    run(report, main, sys.argv[1:])
