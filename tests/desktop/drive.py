@@ -9,7 +9,7 @@ import time
 
 from .check import picture_on_failure
 from .program import Program, read_layout
-from .session import Session, fail, wait_for, wait_seconds
+from .session import CheckFailed, Session, fail, wait_for
 
 
 class Home:
@@ -39,9 +39,19 @@ class Home:
 
 
 class Driver:
-    def __init__(self, reporter, session, program, pace=0.05):
+    """bridge: the program serves its accessibility tree, through which boxes are read back;
+    without it they are read through the clipboard."""
+
+    def __init__(self, reporter, session, program, pace=0.05, bridge=True):
         self.report, self.s, self.p, self.pace = reporter, session, program, pace
+        self.bridge = bridge
         self.boxes = self.links = 0
+
+    def expect(self, step, box, text=None, pattern=None):
+        if self.bridge:
+            self.p.expect_box(step, box, text, pattern)
+        elif text != "":
+            self.p.expect_copied(step, box, text, pattern)
 
     def click(self, name):
         x, y = self.p.centre(name)
@@ -61,8 +71,7 @@ class Driver:
             self.p.type(text)
         else:
             self.key("BackSpace")
-        self.p.expect_box("typing '%s' into %s" % (text, box), box,
-                          text if shown is None else shown)
+        self.expect("typing '%s' into %s" % (text, box), box, text if shown is None else shown)
 
     def windows(self, pattern="^orvalen$", by="--class"):
         """The program's visible windows: the main window, and a message box or the combo
@@ -78,33 +87,28 @@ class Driver:
         return None
 
     def await_windows(self, step, count):
+        """Waits until the program shows COUNT windows; fails at once when its controls show
+        up as windows of their own inside the main window, which no wait mends."""
         seen = {"n": None}
 
         def shown():
+            self.p.expect_no_windows_inside(step)
             seen["n"] = len(self.windows())
             return seen["n"] == count
         try:
             wait_for(step, shown, alive=self.p.alive)
-        except Exception as failure:
+        except CheckFailed:
             if not self.p.alive():
                 fail("%s: the program ended" % step)
-            if "did not happen" not in str(failure):
-                raise
-            inside = [w for w in self.windows() if self.parent_of(w) == self.p.window]
-            fail("%s: the program shows %s windows after %g s, expected %d%s" %
-                 (step, seen["n"], wait_seconds(), count,
-                  "; %d of them are inside the main window (its controls made X windows of "
-                  "their own)" % len(inside) if inside else ""))
+            raise
 
     def click_and_close_box(self, name):
-        """A click that opens a message box: waits for the box, closes it with Enter, waits
-        until it has gone and gives the keyboard back to the window."""
+        """A click that opens a message box: waits for the box, reads back the hints it gives
+        the window manager, closes it with Enter, waits until it has gone and gives the
+        keyboard back to the window."""
         self.click(name)
-        try:
-            box = wait_for("a message box after %s" % name,
-                           lambda: self.windows("^Orvalen$", "--name")[0], alive=self.p.alive)
-        except Exception:
-            fail("no message box %g s after %s" % (wait_seconds(), name))
+        box = wait_for("a message box after %s" % name, self.p.box_window, alive=self.p.alive)
+        self.p.expect_box_hints(box, "the box after %s" % name)
         self.p.x("xdotool", "windowfocus", "--sync", box, check=False)
         self.key("Return")
         self.await_windows("closing the box after %s with Enter" % name, 1)
@@ -118,7 +122,7 @@ class Driver:
         self.type_into("cboMonths", month)
         self.click("cmdGo")
         if heading:
-            self.p.expect_box("Go to %s/%s" % (month, year), "FirstDate", pattern=heading)
+            self.expect("Go to %s/%s" % (month, year), "FirstDate", pattern=heading)
 
     def every_control(self):
         """Every control the window has, by pointer and by keyboard."""
@@ -162,7 +166,7 @@ class Driver:
         self.await_windows("opening the month list with alt+Down", 2)
         self.key("Down", "Down", "Return")
         self.await_windows("choosing from the month list with Enter", 1)
-        self.p.expect_box("choosing from the month list", "cboMonths", pattern="0[1-9]|1[0-2]")
+        self.expect("choosing from the month list", "cboMonths", pattern="0[1-9]|1[0-2]")
         click("cmdGo")
         # The messages: Go without a year, Go with two digits, About.
         self.type_into("txtYear", "")
@@ -189,23 +193,27 @@ class Driver:
             self.p.move(0, 0)
 
 
-def run_program(reporter, work, build, wrapper, extra_env=None, pace=0.05, after=None):
+def run_program(reporter, work, build, wrapper, extra_env=None, pace=0.05, after=None,
+                bridge=True):
     """Starts BUILD's program under WRAPPER with a home of its own, drives every control,
     clicks Exit and waits for the end. after(session, driver, home, status) runs while the
-    session's buses still run; run_program returns what it returns."""
+    session's buses still run; run_program returns what it returns. bridge: the program
+    serves its accessibility tree, as with a screen reader listening; without, it takes the
+    paths of a desktop with none."""
     with Session(work) as session, picture_on_failure(reporter, session,
                                                       os.path.join(work, "failure.png")):
         layout = read_layout(build)
         session.start_display()
-        session.start_bus()
-        session.use_for_atspi()
+        session.start_bus(default_settings=not bridge)
+        if bridge:
+            session.use_for_atspi()
         home = Home(work)
         env = home.env(session.display)
         # A desktop session has a message bus and, on it, the accessibility bus; the program
-        # gets private ones and serves its accessibility tree. Without a bus, the bus library
-        # would try to start one itself.
-        env.update({"DBUS_SESSION_BUS_ADDRESS": session.env["DBUS_SESSION_BUS_ADDRESS"],
-                    "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+        # gets private ones. Without a bus, the bus library would try to start one itself.
+        env["DBUS_SESSION_BUS_ADDRESS"] = session.env["DBUS_SESSION_BUS_ADDRESS"]
+        if bridge:
+            env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         env.update(extra_env or {})
         p = Program(session, os.path.join(build, "app", "orvalen"), layout)
         p.start(clock=False, wrapper=wrapper, clean_env=env, log="program.out",
@@ -216,8 +224,9 @@ def run_program(reporter, work, build, wrapper, extra_env=None, pace=0.05, after
         except Exception:
             fail("no window appeared: %s" % p.log_tail())
         p.take_origin()
+        p.expect_bridge(bridge)
         p.x("xdotool", "windowfocus", "--sync", p.window, check=False)
-        driver = Driver(reporter, session, p, pace)
+        driver = Driver(reporter, session, p, pace, bridge)
         driver.every_control()
         # Exit is the last event in the program's queue: it ends a program that has handled
         # all the others, however far behind the watcher keeps it.

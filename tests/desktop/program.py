@@ -291,6 +291,35 @@ class Program:
             wanted = "'%s'" % text if pattern is None else "a match of '%s'" % pattern
             fail("%s: the box reads '%s', expected %s" % (step, last["seen"], wanted))
 
+    # --- boxes, through the clipboard -------------------------------------------------------
+
+    def copied(self, name):
+        """The box's text as the box itself copies it: clicked, all of it selected and copied
+        with the keys, read back from the clipboard. For a program that serves no
+        accessibility tree; an empty box copies nothing, so its text cannot be read this way."""
+        self.copies = getattr(self, "copies", 0) + 1
+        mark = "(nothing copied yet: %d)" % self.copies
+        # A mark of the check's own first, so that the box's copy is seen to arrive: xclip
+        # stays in the background as the clipboard's owner until the box takes it over.
+        subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=mark.encode(),
+                       env=dict(self.session.env, DISPLAY=self.x_display),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True,
+                       timeout=60)
+        self.click(name, nudge=True)
+        self.key("ctrl+a", "ctrl+c")
+
+        def pasted():
+            text = self.x("xclip", "-selection", "clipboard", "-o", check=False)
+            return None if text == mark else (text,)
+        return wait_for("%s's text on the clipboard" % name, pasted, alive=self.alive)[0]
+
+    def expect_copied(self, step, name, text=None, pattern=None):
+        """After STEP the box copies TEXT (or a whole match of PATTERN)."""
+        seen = self.copied(name)
+        if (seen != text) if pattern is None else re.fullmatch(pattern, seen) is None:
+            wanted = "'%s'" % text if pattern is None else "a match of '%s'" % pattern
+            fail("%s: the box copies '%s', expected %s" % (step, seen, wanted))
+
     # --- pixels -----------------------------------------------------------------------------
 
     def screenshot(self, path, window=None):

@@ -38,7 +38,8 @@ def wait_for(what, probe, seen=None, seconds=None, alive=None, interval=0.1,
              who="the program"):
     """Polls probe() until it gives a true value and returns that. Past the bound, fails with
     "WHAT did not happen within N seconds (last seen: ...)", with what seen() last told. An
-    exception from the probe counts as not yet (a bus may not answer while a window opens).
+    exception from the probe counts as not yet (a bus may not answer while a window opens),
+    but for a CheckFailed: a probe that sees a fault no wait mends ends the wait with it.
     alive(), when given, fails the wait at once when it turns false ("WHO ended while waiting
     for WHAT")."""
     bound = wait_seconds() if seconds is None else seconds
@@ -47,7 +48,9 @@ def wait_for(what, probe, seen=None, seconds=None, alive=None, interval=0.1,
     while True:
         try:
             found = probe()
-        except Exception as error:  # noqa: BLE001 - any failure of a look is "not yet"
+        except CheckFailed:
+            raise
+        except Exception as error:  # noqa: BLE001 - any other failure of a look is "not yet"
             found = None
             last = "(%s)" % (str(error).splitlines() or [type(error).__name__])[0]
             told = True

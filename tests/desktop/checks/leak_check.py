@@ -1,5 +1,5 @@
 """The real program under valgrind's memcheck: started on a virtual display, every control used,
-ended with Exit. Fails on any invalid access or use of uninitialised memory, and on any block
+ended with Exit; once with the accessibility bridge on and once with it off, side by side. Fails on any invalid access or use of uninitialised memory, and on any block
 definitely or indirectly lost, unless tests/valgrind.supp names it as the libraries' own.
 
 Usage: scripts/check leak-check [build folder, default build/default]
@@ -11,9 +11,9 @@ import shutil
 import sys
 import time
 
-from ..check import Reporter, run
+from ..check import Reporter, run, side_by_side
 from ..drive import run_program
-from ..session import fail, need
+from ..session import CheckFailed, fail, need
 
 report = Reporter("leak-check")
 # The program's own code, by the namespaces and modules of its frames.
@@ -45,11 +45,27 @@ def possibly_lost_by_program(log):
 
 def main(argv):
     build = os.path.abspath(argv[0] if argv else "build/default")
-    work = os.path.join(build, "leak-check")
-    need("valgrind", "Xvfb", "xdotool", "dbus-daemon")
+    need("valgrind", "Xvfb", "xdotool", "xclip", "dbus-daemon")
     if not os.access(os.path.join(build, "app", "orvalen"), os.X_OK):
         fail("no program in %s (build it first)" % build)
-    shutil.rmtree(work, ignore_errors=True)
+    shutil.rmtree(os.path.join(build, "leak-check"), ignore_errors=True)
+    # With the accessibility bridge on, as with a screen reader listening, and off, as on a
+    # desktop without one: the program takes other paths, side by side.
+    side_by_side(report, one_path, [(build, True), (build, False)])
+    report.part = None
+    report.say("passed")
+
+
+def one_path(build, bridge):
+    report.part = "bridge on" if bridge else "bridge off"
+    try:
+        check_path(build, bridge)
+    except CheckFailed as failure:
+        fail("%s: %s" % (report.part, failure))
+
+
+def check_path(build, bridge):
+    work = os.path.join(build, "leak-check", "bridge-on" if bridge else "bridge-off")
     os.makedirs(work)
     valgrind_log = os.path.join(work, "valgrind.log")
     wrapper = ["valgrind", "--tool=memcheck", "--leak-check=full",
@@ -59,7 +75,7 @@ def main(argv):
                "--suppressions=" + os.path.abspath("tests/valgrind.supp"),
                "--gen-suppressions=all", "--error-exitcode=99", "--log-file=" + valgrind_log]
     started = time.monotonic()
-    status = run_program(report, work, build, wrapper, pace=0.15)
+    status = run_program(report, work, build, wrapper, pace=0.15, bridge=bridge)
     report.say("%d s under valgrind; exit status %d" % (time.monotonic() - started, status))
 
     with open(valgrind_log, errors="replace") as text:
@@ -81,7 +97,6 @@ def main(argv):
         if os.path.getsize(path):
             with open(path, errors="replace") as text:
                 fail("the program wrote on std%s: %s" % (stream, text.read(300)))
-    report.say("passed")
 
 
 if __name__ == "__main__":

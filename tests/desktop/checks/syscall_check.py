@@ -2,7 +2,8 @@
 with empty per-user folders, every control used, ended with Exit. It may start one process
 only, the desktop's opener with the author's page as its one argument (never a command shell),
 connect nowhere but to its display and its session's message and accessibility buses, and
-create, write, rename or remove no file.
+create, write, rename or remove no file. Once with the accessibility bridge on and once with
+it off, side by side.
 
 Usage: scripts/check syscall-check [build folder, default build/default]
 """
@@ -13,9 +14,10 @@ import shutil
 import subprocess
 import sys
 
-from ..check import Reporter, run
+from ..captions import web_page
+from ..check import Reporter, run, side_by_side
 from ..drive import run_program
-from ..session import fail, need
+from ..session import CheckFailed, fail, need
 
 report = Reporter("syscall-check")
 TRACED = ("execve,execveat,connect,sendto,sendmsg,bind,open,openat,creat,mkdir,mkdirat,rename,"
@@ -111,21 +113,29 @@ def findings(trace, opener, page, links, display, bus_socket, a11y_socket, home)
 
 def main(argv):
     build = os.path.abspath(argv[0] if argv else "build/default")
-    work = os.path.join(build, "syscall-check")
-    need("strace", "Xvfb", "xdotool", "fc-cache", "dbus-daemon")
+    need("strace", "Xvfb", "xdotool", "xclip", "fc-cache", "dbus-daemon")
     if not os.access(os.path.join(build, "app", "orvalen"), os.X_OK):
         fail("no program in %s (build it first)" % build)
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
-    page = ""
-    with open(os.path.join(build, "CMakeCache.txt")) as cache:
-        for line in cache:
-            if line.startswith("ORVALEN_AUTHOR_WEB_PAGE:"):
-                page = line.split("=", 1)[1].strip()
-                break
-    if not page:
-        fail("no ORVALEN_AUTHOR_WEB_PAGE in %s" % os.path.join(build, "CMakeCache.txt"))
+    shutil.rmtree(os.path.join(build, "syscall-check"), ignore_errors=True)
+    page = web_page(build)
+    # With the accessibility bridge on, as with a screen reader listening, and off, as on a
+    # desktop without one: the program takes other paths, side by side.
+    side_by_side(report, one_path, [(build, page, True), (build, page, False)])
+    report.part = None
+    report.say("passed")
 
+
+def one_path(build, page, bridge):
+    report.part = "bridge on" if bridge else "bridge off"
+    try:
+        check_path(build, page, bridge)
+    except CheckFailed as failure:
+        fail("%s: %s" % (report.part, failure))
+
+
+def check_path(build, page, bridge):
+    work = os.path.join(build, "syscall-check", "bridge-on" if bridge else "bridge-off")
+    os.makedirs(work)
     # The font library keeps a cache of the fonts it has seen; on a machine where a font
     # package was installed since the system cache was last brought up to date, its first user
     # rewrites the cache. That upkeep is the library's, not the program's: the traced run gets
@@ -154,7 +164,7 @@ def main(argv):
 
     status, problems, notes = run_program(report, work, build, wrapper,
                                           extra_env={"FONTCONFIG_FILE": fonts_conf},
-                                          after=judge)
+                                          after=judge, bridge=bridge)
     if status != 0:
         fail("the program ended with status %d after Exit" % status)
     for note in notes:
@@ -169,7 +179,6 @@ def main(argv):
         report.warn(problem)
     if problems:
         fail("%d findings above; the trace is %s" % (len(problems), trace_path))
-    report.say("passed")
 
 
 if __name__ == "__main__":
