@@ -686,6 +686,8 @@ struct AfreshHands {
 struct AfreshCase {
   const char* name;
   bool visible;  // SetVisibleAfresh's argument
+  // Nothing could tell hiding and showing A from leaving it shown: A is only repainted.
+  bool repaintOnly;
   // Brings control A into the state of the case (B stands beside it, next in the tab order).
   void (*prepare)(Form& form, const AfreshHands& hands);
 };
@@ -705,6 +707,17 @@ class SetVisibleAfreshTest : public FormTest, public testing::WithParamInterface
     QRgb shown = 0;  // the centre of A on the screen
     friend bool operator==(const Seen&, const Seen&) = default;
   };
+  // Counts the Hide and Show events of a widget.
+  class ShowCount final : public QObject {
+   public:
+    int count = 0;
+
+   protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+      count += event->type() == QEvent::Hide || event->type() == QEvent::Show;
+      return false;
+    }
+  };
   friend void PrintTo(const Seen& s, std::ostream* out) {
     *out << "leaves " << s.leaves << (s.visible ? ", visible" : ", hidden")
          << (s.focusOnA ? ", focus on A" : "") << (s.focusOnB ? ", focus on B" : "") << ", shown "
@@ -712,7 +725,7 @@ class SetVisibleAfreshTest : public FormTest, public testing::WithParamInterface
     for (const std::string& line : s.log) *out << " [" << line << "]";
   }
 
-  Seen Run(const std::function<void(Control&)>& layOut) {
+  Seen Run(const std::function<void(Control&)>& layOut, int* hidesAndShows = nullptr) {
     layout_ = SmallForm({ProbeAt("A", 10, 10), ProbeAt("B", 100, 10)}, {"B", "A"});
     Form& form = Make(layout_);
     ShowActive();
@@ -747,7 +760,11 @@ class SetVisibleAfreshTest : public FormTest, public testing::WithParamInterface
     ScopedObject brush(CreateSolidBrush(RGB(0, 160, 80)));
     const RECT all{0, 0, 33, 28};
     FillRect(form.FindObject<Probe>("A")->Base().hDC(), &all, brush.get());
+    ShowCount shows;
+    Widget("A")->installEventFilter(&shows);
     layOut(*form.FindControl("A"));
+    Widget("A")->removeEventFilter(&shows);
+    if (hidesAndShows != nullptr) *hidesAndShows = shows.count;
     DoEvents();
     seen.log = TakeLog();
     seen.visible = form.FindControl("A")->Visible();
@@ -771,9 +788,12 @@ TEST_P(SetVisibleAfreshTest, DoesWhatHidingAndShowingDo) {
     c.SetVisible(false);
     if (visible) c.SetVisible(true);
   });
-  const Seen afresh = Run([visible](Control& c) { c.SetVisibleAfresh(visible); });
+  int hidesAndShows = 0;
+  const Seen afresh = Run([visible](Control& c) { c.SetVisibleAfresh(visible); }, &hidesAndShows);
   EXPECT_EQ(afresh, pair);
   EXPECT_EQ(afresh.visible, visible);
+  EXPECT_EQ(hidesAndShows == 0, GetParam().repaintOnly)
+      << hidesAndShows << " times hidden or shown";
   if (visible) {
     EXPECT_EQ(afresh.shown, 0x00A050u) << "what was drawn reaches the screen";
   }
@@ -782,28 +802,28 @@ TEST_P(SetVisibleAfreshTest, DoesWhatHidingAndShowingDo) {
 INSTANTIATE_TEST_SUITE_P(
     States, SetVisibleAfreshTest,
     testing::Values(
-        AfreshCase{"shown", true, [](Form&, const auto&) {}},
-        AfreshCase{"shown_then_hidden", false, [](Form&, const auto&) {}},
-        AfreshCase{"hidden_before", true,
+        AfreshCase{"shown", true, true, [](Form&, const auto&) {}},
+        AfreshCase{"shown_then_hidden", false, false, [](Form&, const auto&) {}},
+        AfreshCase{"hidden_before", true, false,
                    [](Form& form, const auto&) { form.FindControl("A")->SetVisible(false); }},
-        AfreshCase{"with_the_focus", true,
+        AfreshCase{"with_the_focus", true, false,
                    [](Form& form, const auto&) { ASSERT_TRUE(form.FindControl("A")->SetFocus()); }},
-        AfreshCase{"under_the_pointer_with_a_leave_request", true,
+        AfreshCase{"under_the_pointer_with_a_leave_request", true, false,
                    [](Form& form, const AfreshHands& hands) {
                      hands.pointerTo("A");
                      TRACKMOUSEEVENT request{sizeof(TRACKMOUSEEVENT), TME_LEAVE,
                                              form.FindControl("A")->hWnd(), 0};
                      ASSERT_TRUE(TrackMouseEvent(&request));
                    }},
-        AfreshCase{"pointer_on_the_neighbour", true,
+        AfreshCase{"pointer_on_the_neighbour", true, true,
                    [](Form&, const AfreshHands& hands) { hands.pointerTo("B"); }},
-        AfreshCase{"held_down_with_the_pointer_dragged_off", true,
+        AfreshCase{"held_down_with_the_pointer_dragged_off", true, false,
                    [](Form&, const AfreshHands& hands) {
                      hands.pointerTo("A");
                      hands.pressOn("A");
                      hands.pointerTo("");
                    }},
-        AfreshCase{"left_while_a_message_box_was_open", true,
+        AfreshCase{"left_while_a_message_box_was_open", true, true,
                    [](Form& form, const AfreshHands& hands) {
                      hands.pointerTo("A");
                      TRACKMOUSEEVENT request{sizeof(TRACKMOUSEEVENT), TME_LEAVE,
