@@ -196,17 +196,19 @@ class Program:
                  "and title)" % (step, ", ".join(values) or "not set", ", ".join(BOX_HINTS)))
 
     def windows_inside(self):
-        """The X windows inside the main window: none, as long as its controls draw into it
-        rather than into windows of their own."""
+        """The X windows inside the main window, as xwininfo lists them: none of the program's,
+        as long as its controls draw into it rather than into windows of their own."""
         tree = self.x("xwininfo", "-children", "-id", str(self.window), check=False)
-        found = re.search(r"(\d+) child", tree)
-        return int(found.group(1)) if found else 0
+        # Where a window manager takes the time of the user's last input from a window of its
+        # own, the toolkit makes one inside the window, named for it.
+        return [line.strip() for line in tree.splitlines()
+                if line.startswith("     0x") and '"Qt NET_WM User Time Window"' not in line]
 
     def expect_no_windows_inside(self, step):
         inside = self.windows_inside()
         if inside:
-            fail("%s: the main window holds %d X windows of its own controls, expected none "
-                 "(its controls were made windows of their own)" % (step, inside))
+            fail("%s: the main window holds %d X windows, expected none (its controls were "
+                 "made windows of their own): %s" % (step, len(inside), "; ".join(inside[:3])))
 
     # --- pointer and keys -------------------------------------------------------------------
 

@@ -1,8 +1,9 @@
 """The real program on the desktops people use, each on a virtual display of its own (see
-desktops.DESKTOPS). In each: the title, the size after every way of asking for a maximise that
-the desktop offers, About opened, closed with Enter and opened again by a click without moving,
-the age answer whole on two lines (from the pixels), the window centred where a client can
-place itself, Exit with status 0. Screenshots go to build/matrix/.
+desktops.DESKTOPS). In each: the title, every button's caption read from the screen at
+start-up, the size after every way of asking for a maximise that the desktop offers, About
+opened, closed with Enter and opened again by a click without moving (on X11 each box's hints
+read back), the age answer whole on two lines (from the pixels), the window centred where a
+client can place itself, Exit with status 0. Screenshots go to build/matrix/.
 
 Usage: scripts/check desktop-matrix [path/to/orvalen] [desktop...]   (all desktops by default)
 """
@@ -11,10 +12,12 @@ import glob
 import json
 import os
 import re
+import shutil
 import sys
 import time
 
 from .. import desktops as known
+from ..captions import CaptionReader, expected_captions, web_page
 from ..check import Reporter, picture_on_failure, run
 from ..pixels import Image
 from ..program import TITLE, Program, build_of, read_layout
@@ -46,8 +49,9 @@ def _app_ids(node):
 class Matrix:
     """One desktop's run."""
 
-    def __init__(self, session, running, program):
+    def __init__(self, session, running, program, page):
         self.s, self.d, self.p = session, running.desktop, program
+        self.page = page
         self.r = running
         self.cx = self.cy = None
         self.desk = self.d.name
@@ -235,13 +239,26 @@ class Matrix:
             return self.locate() and self.title_fill() == ACTIVE_TITLE
         return self.p.x("xdotool", "getactivewindow").strip() == self.p.window
 
+    def box_hints_check(self, why):
+        """On X11, the box asks the window manager for moving and closing, a border and a
+        title bar, nothing else."""
+        if self.r.x_display is not None:
+            self.p.expect_box_hints(self.wait("the About box's window", self.box_window), why)
+
+    def closed_check(self, why):
+        """On X11, the main window's controls are still no X windows of their own."""
+        if self.r.x_display is not None:
+            self.p.expect_no_windows_inside(why)
+
     def about_twice(self):
         self.click("cmdAbout")
         self.wait("the About box opening after a click on About", self.about_open)
+        self.box_hints_check("the About box")
         self.wait("the About box taking the keyboard", self.about_active)
         self.shot("about")
         self.pointer("key", "Return")
         self.wait("the About box closing with Enter", lambda: not self.about_open())
+        self.closed_check("the About box closed with Enter")
         self.wait("the main window active again after the About box", self.main_active)
         # The pointer stays where it was: the next click reaches the button again. Two clicks
         # at one place within the double-click time (400 ms) would be a double click, which a
@@ -287,6 +304,20 @@ class Matrix:
                  "see %s" % (bands, edge, os.path.join(WORK, self.desk + "-age.png")))
         report.say("age answer whole on two lines")
 
+    def captions_check(self, picture):
+        """Every button shows its caption, read from the screen (tests/desktop/captions.py)."""
+        folder = os.path.join(WORK, self.desk)
+        shutil.rmtree(folder, ignore_errors=True)
+        reader = CaptionReader(folder, self.p.layout)
+        problems = reader.check(picture, (self.cx, self.cy),
+                                expected_captions(2005, 7, self.page), "start-up")
+        for problem in problems:
+            report.say(problem)
+        if problems:
+            fail("%d captions are not what they should be at start-up; see %s" %
+                 (len(problems), picture.path))
+        report.say("%d captions read from the screen as they should be" % reader.checked)
+
     def frame_centred(self):
         """The whole frame in the centre of the screen, within a pixel, where the window
         manager states the frame's extents and lets the client place itself."""
@@ -326,6 +357,7 @@ class Matrix:
         self.to(300, 255)
         self.click("cmdAbout")
         self.wait("the About box opening %s" % why, self.about_open)
+        self.box_hints_check("the About box %s" % why)
         self.wait("the About box taking the keyboard %s" % why, self.about_active)
 
     def box_action(self, action):
@@ -380,6 +412,7 @@ class Matrix:
             self.shot("box-" + re.sub(r"[^a-z0-9]+", "-", action.label.lower()).strip("-"))
             self.pointer("key", "Return")
         self.wait("the box closing after %s" % action.label, lambda: not self.about_open())
+        self.closed_check("the box closed after %s" % action.label)
         self.wait("the main window active again after %s" % action.label, self.main_active)
         report.say("program usable after %s" % action.label)
 
@@ -429,7 +462,7 @@ class Matrix:
                 fail("window title is '%s', expected '%s'" % (name, TITLE))
             report.say("window title '%s'" % name)
         self.centred_check()
-        self.shot("start")
+        self.captions_check(Image(self.shot("start")))
         if self.size_now() != "%dx%d" % (CLIENT_W, CLIENT_H):
             fail("window is %s at start" % self.size_now())
         for route in self.d.routes:
@@ -447,7 +480,7 @@ class Matrix:
         self.exit_check()
 
 
-def run_desktop(program, layout, desktop):
+def run_desktop(program, layout, page, desktop):
     report.part = desktop.name
     with Session(WORK) as session, picture_on_failure(
             report, session, os.path.join(WORK, desktop.name + "-failed.png"),
@@ -455,7 +488,7 @@ def run_desktop(program, layout, desktop):
         running = known.start(session, desktop, desktop.name)
         p = Program(session, program, layout, input_display=running.outer,
                     x_display=running.x_display)
-        Matrix(session, running, p).run()
+        Matrix(session, running, p, page).run()
 
 
 def main(argv):
@@ -464,18 +497,19 @@ def main(argv):
     report.part = "setup"
     if not os.access(program, os.X_OK):
         fail("no program at %s (build it first)" % program)
-    need("Xvfb", "xdotool", "xprop", "xwininfo", "wmctrl", "import", "convert")
+    need("Xvfb", "xdotool", "xprop", "xwininfo", "wmctrl", "import", "convert", "tesseract")
     unknown = [n for n in names if n not in known.DESKTOPS]
     if unknown:
         fail("no desktop named %s (known: %s)" % (", ".join(unknown), " ".join(known.DESKTOPS)))
     layout = read_layout(build_of(program))
+    page = web_page(build_of(program))
     os.makedirs(WORK, exist_ok=True)
     for pattern in ("*.png", "*.log", "*.txt"):
         for old in glob.glob(os.path.join(WORK, pattern)):
             os.remove(old)
     os.environ.setdefault("ORVALEN_WAIT_SECONDS", "120")
     for name in names:
-        run_desktop(program, layout, known.DESKTOPS[name])
+        run_desktop(program, layout, page, known.DESKTOPS[name])
     report.part = "all"
     report.say("passed on %s; screenshots in %s/" % (" ".join(names), WORK))
 
