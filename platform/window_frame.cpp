@@ -173,23 +173,13 @@ void X11MoveFrameTo(QWidget* window, Point corner) {
   xcb_flush(connection);
 }
 
-// The window's states as the window system has been told them: the widget's own record of its
-// state is cleared by a resize while the platform window may still stand maximised.
-Qt::WindowStates StatesTold(const QWidget* window) {
-  const QWindow* handle = window->windowHandle();
-  return handle != nullptr ? handle->windowStates() | window->windowState() : window->windowState();
-}
-
-// Back in the normal state and at its one size, as the window system is told. With shown, a
-// minimised window is shown again too, over the others.
+// Back in the normal state and at its one size. With shown, a minimised window is shown again
+// too, over the others. The widget's state is the window system's: the toolkit brings each state
+// the window system gives the platform window into the widget, and takes the widget's back to it.
 void PutBack(QWidget* window, QSize size, bool shown) {
   const Qt::WindowStates undone = shown ? kOtherSizes | Qt::WindowMinimized : kOtherSizes;
-  const Qt::WindowStates was = StatesTold(window);
-  if (window->windowState() & undone) window->setWindowState(window->windowState() & ~undone);
-  if (QWindow* handle = window->windowHandle();
-      handle != nullptr && handle->windowStates() & undone) {
-    handle->setWindowStates(handle->windowStates() & ~undone);
-  }
+  const Qt::WindowStates was = window->windowState();
+  if (was & undone) window->setWindowState(was & ~undone);
   if (window->size() != size) window->resize(size);
   if (shown && was & Qt::WindowMinimized && window->isVisible()) {
     window->raise();
@@ -258,7 +248,7 @@ class KeepFixed final : public QObject, public QAbstractNativeEventFilter {
     if (watched != window_) return false;
     switch (event->type()) {
       case QEvent::WindowStateChange:
-        if (StatesTold(window_) & kOtherSizes) {
+        if (window_->windowState() & kOtherSizes) {
           HoldPlace();
           Restore();
         }
@@ -312,7 +302,7 @@ class KeepFixed final : public QObject, public QAbstractNativeEventFilter {
   }
   void NoteMove(const QMoveEvent* event) { lastMove_ = MoveSeen{event->oldPos(), Clock::now()}; }
   void CheckHeld() {
-    if (!heldAt_ || (StatesTold(window_) & kOtherSizes)) return;
+    if (!heldAt_ || (window_->windowState() & kOtherSizes)) return;
     if (!MoveClientTo(*heldAt_)) return;
     // Held again from this move on; a window manager that never lets it stand has its way.
     if (++returns_ > kMaxMoves) return StopHolding();
@@ -586,7 +576,7 @@ class KeepBox final : public QObject {
         WriteMotifHints(box_, MessageBoxHints());
         break;
       case QEvent::WindowStateChange:
-        if (StatesTold(box_) & (kOtherSizes | Qt::WindowMinimized)) PutBackLater();
+        if (box_->windowState() & (kOtherSizes | Qt::WindowMinimized)) PutBackLater();
         break;
       case QEvent::Resize:
         if (box_->isVisible() && box_->size() != box_->minimumSize() &&

@@ -235,8 +235,8 @@ TEST_P(AskedState, WindowComesBackToItsSizeAndTheNormalState) {
     const bool stated = GetParam().asked != Qt::WindowNoState;
     if (stated) window->windowHandle()->setWindowStates(GetParam().asked);
     if (!GetParam().grownBy.isEmpty()) window->windowHandle()->resize(size + GetParam().grownBy);
-    // What the window system is told, not the widget's record: a resize clears the widget's
-    // state while the platform window would stay maximised.
+    // Judged by what the window system is told (the platform window), not by the widget's
+    // record alone.
     SettleUntil([&] {
       return watch.left && window->windowHandle()->windowStates() == Qt::WindowNoState &&
              window->size() == size && window->windowHandle()->size() == size;
