@@ -22,6 +22,8 @@ from .session import fail, wait_for
 
 # The screen a desktop shows, in pixels.
 SCREEN_W, SCREEN_H = 1024, 768
+# Who runs a desktop that will not run as root, where the check runs as root.
+UNPRIVILEGED_USER = "nobody"
 
 
 @dataclass(frozen=True)
@@ -89,12 +91,13 @@ xwayland disable
 
 
 def sway_config(session, running):
-    """sway reads its configuration as the unprivileged user it runs as, and names its socket
-    itself: the first free wayland-N of its runtime folder, which is its own."""
+    """sway reads its configuration as the user it runs as, and names its socket itself: the
+    first free wayland-N of its runtime folder, which is its own."""
     path = os.path.join(running.runtime, "sway.config")
     with open(path, "w") as config:
         config.write(SWAY_CONFIG.format(width=SCREEN_W, height=SCREEN_H))
-    os.chown(path, running.uid, running.uid)
+    if running.uid is not None:
+        os.chown(path, running.uid, running.uid)
     running.command += ["-c", path]
     running.socket = "wayland-1"
 
@@ -116,7 +119,8 @@ class Desktop:
     ready: tuple = ("ewmh",)  # "ewmh" (it manages the root window), "socket" (its Wayland
     #                          socket is there), "x-display" (its XWayland named in its log)
     env: dict = field(default_factory=dict)  # for the window manager or compositor
-    user: Optional[str] = None  # runs it and the program as this unprivileged user
+    unprivileged: bool = False  # will not run as root: where the check runs as root, it and
+    #                             the program run as UNPRIVILEGED_USER
     nested: bool = False  # shows its screen in a window of the outer display
     places_client: bool = True  # a client can place itself (its frame is centred)
     frames: str = "window manager"  # who draws the window's frame: "window manager",
@@ -232,10 +236,10 @@ DESKTOPS = {
         box_actions=(BoxAction("KDE's Meta+Page Up on the box", "key", keys="super+Prior"),
                      BoxAction("KDE's Meta+Page Down (minimise) on the box", "key",
                                keys="super+Next"))),
-    # sway will not run as root: it and the program run as nobody. It floats a window of one
-    # size and leaves its frame to the program; it offers full screen through its commands.
+    # sway will not run as root. It floats a window of one size and leaves its frame to the
+    # program; it offers full screen through its commands.
     "sway": Desktop(
-        "sway", "wayland", ("sway",), ready=("socket",), user="nobody", nested=True,
+        "sway", "wayland", ("sway",), ready=("socket",), unprivileged=True, nested=True,
         places_client=False, frames="program", prepare=sway_config,
         env={"WLR_BACKENDS": "x11", "WLR_RENDERER": "pixman", "WLR_X11_OUTPUTS": "1"},
         routes=(Route("sway's full screen", "sway", keys="fullscreen enable"),),
@@ -265,8 +269,24 @@ class Running:
 
 
 def as_user(uid, argv):
+    """argv run as the user uid, or as this process's own where uid is None."""
+    if uid is None:
+        return list(argv)
     return ["setpriv", "--reuid=%d" % uid, "--regid=%d" % uid, "--clear-groups",
             "--pdeathsig=keep", "--"] + list(argv)
+
+
+def program_for(session, running, path):
+    """The program as the desktop's user can start it: itself, or where that user is another
+    one, a copy in a folder of that user's (the checkout may lie in a home nobody else may
+    enter)."""
+    if running.uid is None:
+        return path
+    copy = os.path.join(session.folder(running.desktop.name + "-program", owner=running.uid),
+                        os.path.basename(path))
+    shutil.copyfile(path, copy)
+    os.chmod(copy, 0o755)
+    return copy
 
 
 def ewmh_managed(session, display):
@@ -290,12 +310,12 @@ def start(session, desktop, work_name):
     if desktop.bus:
         session.start_bus()
     user_env = {}
-    if desktop.user is not None:
+    if desktop.unprivileged and os.geteuid() == 0:
         # The user may use the display, and has a home and a runtime folder of its own.
-        running.uid = pwd.getpwnam(desktop.user).pw_uid
-        session.run(["xhost", "+SI:localuser:" + desktop.user])
+        running.uid = pwd.getpwnam(UNPRIVILEGED_USER).pw_uid
+        session.run(["xhost", "+SI:localuser:" + UNPRIVILEGED_USER])
         user_env["HOME"] = session.folder(work_name + "-home", owner=running.uid)
-    if "socket" in desktop.ready or desktop.user is not None:
+    if "socket" in desktop.ready or running.uid is not None:
         running.runtime = session.folder(work_name + "-runtime", owner=running.uid)
         user_env["XDG_RUNTIME_DIR"] = running.runtime
     env.update(user_env)
@@ -307,7 +327,7 @@ def start(session, desktop, work_name):
         desktop.prepare(session, running)
     if shutil.which(running.command[0]) is None:
         fail("%s is not installed (scripts/install-deps)" % running.command[0])
-    argv = running.command if running.uid is None else as_user(running.uid, running.command)
+    argv = as_user(running.uid, running.command)
     process = session.start(argv, env=env, log=os.path.basename(running.log),
                             name=desktop.name)
 

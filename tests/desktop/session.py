@@ -13,6 +13,7 @@ import os
 import shutil
 import signal
 import subprocess
+import tempfile
 import time
 
 PR_SET_PDEATHSIG = 1
@@ -232,13 +233,17 @@ class Session:
                 pass
 
     def folder(self, name, owner=None):
-        """A private folder (mode 700) that close removes: a runtime folder, say."""
-        path = os.path.abspath(os.path.join(self.work, name))
-        shutil.rmtree(path, ignore_errors=True)
-        os.makedirs(path, mode=0o700)
-        os.chmod(path, 0o700)
-        if owner is not None:
+        """A private folder (mode 700) that close removes: a runtime folder, say. One for
+        another user (owner, a uid) lies outside the check's folder, which may be in a home no
+        one else may enter: in the system's temporary folder, and that user's."""
+        if owner is not None and owner != os.geteuid():
+            path = tempfile.mkdtemp(prefix="orvalen-%s-" % name)
             os.chown(path, owner, owner)
+        else:
+            path = os.path.abspath(os.path.join(self.work, name))
+            shutil.rmtree(path, ignore_errors=True)
+            os.makedirs(path, mode=0o700)
+            os.chmod(path, 0o700)
         self.temporary.append(path)
         return path
 

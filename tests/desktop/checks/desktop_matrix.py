@@ -486,8 +486,8 @@ def run_desktop(program, layout, page, desktop):
             report, session, os.path.join(WORK, desktop.name + "-failed.png"),
             "the screen as it was"):
         running = known.start(session, desktop, desktop.name)
-        p = Program(session, program, layout, input_display=running.outer,
-                    x_display=running.x_display)
+        p = Program(session, known.program_for(session, running, program), layout,
+                    input_display=running.outer, x_display=running.x_display)
         Matrix(session, running, p, page).run()
 
 
