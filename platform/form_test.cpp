@@ -678,6 +678,7 @@ TEST_F(FormTest, TabOrderFollowsTheLayoutsListAndSkipsHiddenControls) {
 struct AfreshHands {
   std::function<void(std::string_view)> pointerTo;  // the pointer moves onto the control
   std::function<void(std::string_view)> pressOn;    // the left button goes down over it
+  std::function<void(std::string_view)> askLeave;   // a TrackMouseEvent leave request for it
   // A message box opens over the form and, while it is open, the pointer moves onto the
   // control (or onto the form's background for an empty name); then the box closes.
   std::function<void(std::string_view)> boxOpenWhilePointerTo;
@@ -740,6 +741,11 @@ class SetVisibleAfreshTest : public FormTest, public testing::WithParamInterface
     hands.pointerTo = [&](std::string_view name) {
       QCursor::setPos(Top()->mapToGlobal(place(name)));
       QTest::mouseMove(Window(), place(name));
+    };
+    hands.askLeave = [&](std::string_view name) {
+      TRACKMOUSEEVENT request{sizeof(TRACKMOUSEEVENT), TME_LEAVE, form.FindControl(name)->hWnd(),
+                              0};
+      ASSERT_TRUE(TrackMouseEvent(&request));
     };
     hands.pressOn = [&](std::string_view name) {
       QTest::mousePress(Window(), Qt::LeftButton, {}, place(name));
@@ -809,11 +815,9 @@ INSTANTIATE_TEST_SUITE_P(
         AfreshCase{"with_the_focus", true, false,
                    [](Form& form, const auto&) { ASSERT_TRUE(form.FindControl("A")->SetFocus()); }},
         AfreshCase{"under_the_pointer_with_a_leave_request", true, false,
-                   [](Form& form, const AfreshHands& hands) {
+                   [](Form&, const AfreshHands& hands) {
                      hands.pointerTo("A");
-                     TRACKMOUSEEVENT request{sizeof(TRACKMOUSEEVENT), TME_LEAVE,
-                                             form.FindControl("A")->hWnd(), 0};
-                     ASSERT_TRUE(TrackMouseEvent(&request));
+                     hands.askLeave("A");
                    }},
         AfreshCase{"pointer_on_the_neighbour", true, true,
                    [](Form&, const AfreshHands& hands) { hands.pointerTo("B"); }},
@@ -824,11 +828,9 @@ INSTANTIATE_TEST_SUITE_P(
                      hands.pointerTo("");
                    }},
         AfreshCase{"left_while_a_message_box_was_open", true, true,
-                   [](Form& form, const AfreshHands& hands) {
+                   [](Form&, const AfreshHands& hands) {
                      hands.pointerTo("A");
-                     TRACKMOUSEEVENT request{sizeof(TRACKMOUSEEVENT), TME_LEAVE,
-                                             form.FindControl("A")->hWnd(), 0};
-                     ASSERT_TRUE(TrackMouseEvent(&request));
+                     hands.askLeave("A");
                      hands.boxOpenWhilePointerTo("");
                    }}),
     [](const testing::TestParamInfo<AfreshCase>& info) { return info.param.name; });
