@@ -32,6 +32,8 @@ HEADER_FILL, HEADER_BOX, HEADER_AT = "D8E4F8", (391, 167), (17, 9)
 # The title bar a Wayland client draws itself has this fill while the window is active.
 ACTIVE_TITLE = "E4E4E4"
 
+# More than the double-click time between two clicks (see Matrix.click_here).
+DOUBLE_CLICK_GAP = 0.5
 # The desktop entry's ID, which a Wayland window names as its app_id.
 APP_ID = "io.orvalen.Orvalen"
 
@@ -55,6 +57,7 @@ class Matrix:
         self.r = running
         self.cx = self.cy = None
         self.desk = self.d.name
+        self.last_click = float("-inf")
 
     # --- input, pictures --------------------------------------------------------------------
 
@@ -71,7 +74,19 @@ class Matrix:
 
     def click_at(self, x, y):
         self.to(x, y)
+        self.click_here()
+
+    def click_here(self):
+        """A click where the pointer stands. Two clicks at one place within the double-click
+        time (400 ms) would be a double click, which a person who reads a box and presses
+        Enter does not make, and the button takes for no click: that much time has passed since
+        the last click first. This pause is the one fixed wait of the matrix, and rightly: the
+        time that passes is what it ensures, not an effect it waits for."""
+        pause = self.last_click + DOUBLE_CLICK_GAP - time.monotonic()
+        if pause > 0:
+            time.sleep(pause)
         self.pointer("click", 1)
+        self.last_click = time.monotonic()
 
     def click(self, name):
         self.click_at(*self.p.centre(name))
@@ -184,7 +199,7 @@ class Matrix:
     def maximise(self, route):
         if route.kind == "button":
             self.to(*route.at)
-            self.pointer("click", 1)
+            self.click_here()
         elif route.kind == "double-click":
             half = route.at[0]
             self.to(CLIENT_W // 2, -half)
@@ -260,13 +275,8 @@ class Matrix:
         self.wait("the About box closing with Enter", lambda: not self.about_open())
         self.closed_check("the About box closed with Enter")
         self.wait("the main window active again after the About box", self.main_active)
-        # The pointer stays where it was: the next click reaches the button again. Two clicks
-        # at one place within the double-click time (400 ms) would be a double click, which a
-        # person who reads the box and presses Enter does not make. This pause is the one fixed
-        # sleep of the matrix, and rightly: the time that passes is what it ensures, not an
-        # effect it waits for.
-        time.sleep(0.5)
-        self.pointer("click", 1)
+        # The pointer stays where it was: the next click reaches the button again.
+        self.click_here()
         self.wait("the About box opening again after a click without moving", self.about_open)
         self.wait("the About box taking the keyboard again", self.about_active)
         self.pointer("key", "Return")
@@ -379,7 +389,7 @@ class Matrix:
         if action.kind == "button":
             x, y, w, _ = self.p.geometry(box)
             self.pointer("mousemove", "--sync", x + w - action.at[0], y - action.at[1])
-            self.pointer("click", 1)
+            self.click_here()
         elif action.kind == "key":
             self.pointer("key", action.keys)
         elif action.kind == "iconify":
