@@ -16,7 +16,7 @@ import sys
 
 from ..captions import web_page
 from ..check import Reporter, run, side_by_side
-from ..drive import run_program
+from ..drive import Home, run_program
 from ..session import CheckFailed, fail, need
 
 report = Reporter("syscall-check")
@@ -140,18 +140,18 @@ def check_path(build, page, bridge):
     # package was installed since the system cache was last brought up to date, its first user
     # rewrites the cache. That upkeep is the library's, not the program's: the traced run gets
     # a cache of its own, made complete beforehand, in which it finds every font up to date.
-    # Made anew for every folder of fonts (-f): a cache the user running the check has in a
-    # home of its own is up to date for fc-cache but out of the traced program's sight, whose
-    # home is another. A file the program itself writes is still seen, in that folder as
-    # anywhere else.
+    # fc-cache makes it with the program's own home and folders: with those of the user
+    # running the check, it would take that user's caches for up to date, which the traced
+    # program, with a home of its own, cannot see. A file the program itself writes is still
+    # seen, in that folder as anywhere else.
     fonts_conf = os.path.join(work, "fonts.conf")
     with open(fonts_conf, "w") as conf:
         conf.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">\n'
                    "<fontconfig>\n  <cachedir>%s/font-cache</cachedir>\n"
                    '  <include ignore_missing="no">/etc/fonts/fonts.conf</include>\n'
                    "</fontconfig>\n" % work)
-    if subprocess.run(["fc-cache", "-f"],
-                      env=dict(os.environ, FONTCONFIG_FILE=fonts_conf)).returncode:
+    home = Home(work).env(os.environ.get("DISPLAY", ""))
+    if subprocess.run(["fc-cache"], env=dict(home, FONTCONFIG_FILE=fonts_conf)).returncode:
         fail("fc-cache could not fill %s/font-cache" % work)
 
     trace_path = os.path.join(work, "trace.txt")
