@@ -278,7 +278,7 @@ def as_user(uid, argv):
 
 def program_for(session, running, path):
     """The program as the desktop's user can start it: itself, or where that user is another
-    one, a copy in a folder of that user's (the checkout may lie in a home nobody else may
+    one, a copy in a folder of that user's (the checkout may lie in a home no one else may
     enter)."""
     if running.uid is None:
         return path
@@ -314,7 +314,10 @@ def start(session, desktop, work_name):
         # The user may use the display, and has a home and a runtime folder of its own.
         running.uid = pwd.getpwnam(UNPRIVILEGED_USER).pw_uid
         session.run(["xhost", "+SI:localuser:" + UNPRIVILEGED_USER])
-        user_env["HOME"] = session.folder(work_name + "-home", owner=running.uid)
+        home = session.folder(work_name + "-home", owner=running.uid)
+        user_env.update(HOME=home, XDG_CONFIG_HOME=home + "/config",
+                        XDG_CACHE_HOME=home + "/cache", XDG_DATA_HOME=home + "/data",
+                        XDG_STATE_HOME=home + "/state")
     if "socket" in desktop.ready or running.uid is not None:
         running.runtime = session.folder(work_name + "-runtime", owner=running.uid)
         user_env["XDG_RUNTIME_DIR"] = running.runtime

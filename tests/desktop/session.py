@@ -124,6 +124,17 @@ class Session:
         # Nothing of a desktop outside, nor of an earlier session's buses in this process.
         for name in ("WAYLAND_DISPLAY", "AT_SPI_BUS_ADDRESS"):
             self.env.pop(name, None)
+        # A home of the session's own for what it starts: a window manager, a screen reader and
+        # the services of their buses write their settings and caches there, not into the
+        # user's (where KWin's would be the user's KWin's, and a screen reader's would turn
+        # the accessibility of every program on for good).
+        home = os.path.abspath(os.path.join(work, "session-home"))
+        shutil.rmtree(home, ignore_errors=True)
+        for name, folder in (("HOME", ""), ("XDG_CONFIG_HOME", "config"),
+                             ("XDG_CACHE_HOME", "cache"), ("XDG_DATA_HOME", "data"),
+                             ("XDG_STATE_HOME", "state")):
+            self.env[name] = os.path.join(home, folder)
+            os.makedirs(self.env[name], exist_ok=True)
         self.processes = []  # (Popen, name), in the order started
         self.temporary = []
         self.after_close = []  # run once every process has ended (a lock let go)
