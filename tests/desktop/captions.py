@@ -10,7 +10,8 @@ judged without pictures of one font version's glyphs:
 - each distinct picture is read once with OCR (tesseract), from a crop enlarged and made black
   and white, and must read the caption it stands for;
 - a pressed button's caption, drawn over the flat face, has its ink where the same caption has
-  it over the gradient face: the text does not move when the button is pressed;
+  it over the gradient face, give or take the glyphs' edges: the text does not move when the
+  button is pressed;
 - a hidden day cell shows the window's background and nothing else.
 """
 
@@ -105,13 +106,6 @@ class Picture:
                     ink.add((i, j))
         return frozenset(ink)
 
-    def ink_box(self):
-        if not self.ink:
-            return None
-        xs = [x for x, _ in self.ink]
-        ys = [y for _, y in self.ink]
-        return min(xs), min(ys), max(xs), max(ys)
-
     def ppm(self, whole=False):
         """The area for OCR, or the whole caption rectangle, focus rectangle and all."""
         if whole:
@@ -142,7 +136,6 @@ class CaptionReader:
         self.scale = scale
         self.shown_as = {}    # (size, face, caption) -> (digest, where first seen)
         self.stands_for = {}  # (size, digest) -> (caption, where first seen)
-        self.ink_at = {}      # (size, caption) -> (ink box on the gradient face, where)
         self.ink_of = {}      # (size, caption) -> the ink on the gradient face
         self.read = {}        # digest -> what OCR read
         self.batches = 0
@@ -171,7 +164,6 @@ class CaptionReader:
             if owner[0] != caption:
                 problems.append("%s shows the same picture as %s, which read '%s'; expected "
                                 "'%s'" % (where, owner[1], owner[0], caption))
-            problems.extend(self._same_place(picture, caption, where))
             if picture.face == "gradient":
                 self.ink_of.setdefault((picture.size, caption), picture.ink)
             elif picture.digest not in self.read:
@@ -197,22 +189,6 @@ class CaptionReader:
                         "background #%s" % (name, step, background)]
         return []
 
-    def _same_place(self, picture, caption, where):
-        box = picture.ink_box()
-        if picture.face == "gradient":
-            first = self.ink_at.setdefault((picture.size, caption), (box, where))
-            if first[0] == box:
-                return []
-            return ["%s has the ink of '%s' at %s, but %s had it at %s" %
-                    (where, caption, box, first[1], first[0])]
-        # Over the flat face the edges of the glyphs blend with another colour and may fall on
-        # either side of the half-dark line: a pixel's give each way.
-        first = self.ink_at.get((picture.size, caption))
-        if first is None or all(abs(a - b) <= 1 for a, b in zip(first[0], box)):
-            return []
-        return ["%s (%s) has the ink of '%s' at %s, not where %s had it (%s): a pressed "
-                "caption moved" % (where, picture.look, caption, box, first[1], first[0])]
-
     def _like_gradient(self, picture, caption, where):
         """A caption over the flat face is read as the same caption over the gradient face
         where its ink is that ink, give or take the edges of the glyphs, which blend with
@@ -225,8 +201,8 @@ class CaptionReader:
         if differ <= max(3, len(ink) // 10):
             self.read[picture.digest] = caption
             return []
-        return ["%s (%s) differs in %d of its %d pixels of ink from '%s' unpressed" %
-                (where, picture.look, differ, len(picture.ink), caption)]
+        return ["%s (%s) differs in %d of its %d pixels of ink from '%s' unpressed: the caption "
+                "moved or changed" % (where, picture.look, differ, len(picture.ink), caption)]
 
     def _ocr(self, unread):
         """Reads each new picture with OCR, day numbers as digits alone. A picture OCR does not
