@@ -1,7 +1,9 @@
-// How the form's window meets the window system: fixed in size, a title bar with the title and
-// no window buttons, its whole frame centred on the screen, and back at its size whatever a
-// window manager or compositor asks of it. Internal to platform/; form_building.cpp builds the
-// window's contents, this file only frames and places it.
+// How the form's window and its message boxes meet the window system: fixed in size, a title bar
+// with the title and no window buttons, the whole frame centred on the screen, and back at its
+// size whatever a window manager or compositor asks of it. Internal to platform/;
+// form_building.cpp builds the window's contents. fixed_window.cpp keeps the window fixed and
+// centred, message_box_frame.cpp keeps the boxes in place, own_frame.cpp draws the program's own
+// title bar, and x11_window.cpp speaks to the X server.
 #pragma once
 
 #include <cstdint>
