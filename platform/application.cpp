@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/desktop_policy.h"
 #include "platform/internal.h"
 #include "platform/window_frame.h"
 
@@ -289,7 +290,7 @@ int MsgBox(std::string_view prompt, int buttons, std::string_view title) {
   // click would raise no Click, and a screen reader would meet the next box as a window it
   // already knows and read only its button. A Wayland compositor hands activation back itself
   // and takes no request for it.
-  const bool wayland = QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
+  const bool wayland = internal::Desktop().system == internal::WindowSystem::kWayland;
   if (!wayland && owner != nullptr && owner->isVisible() && !owner->isActiveWindow()) {
     owner->activateWindow();
   }

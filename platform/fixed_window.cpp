@@ -15,6 +15,7 @@
 #include <chrono>
 #include <optional>
 
+#include "platform/desktop_policy.h"
 #include "platform/toolkit/own_frame.h"
 #include "platform/toolkit/put_back.h"
 #include "platform/toolkit/x11_window.h"
@@ -49,7 +50,7 @@ class KeepFixed final : public QObject, public QAbstractNativeEventFilter {
     holding_.setSingleShot(true);
     connect(&holding_, &QTimer::timeout, this, [this] { StopHolding(); });
     connect(&checking_, &QTimer::timeout, this, [this] { CheckHeld(); });
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    if (Desktop().system == WindowSystem::kX11) {
       frameExtents_ = FrameExtentsAtom();
       QCoreApplication::instance()->installNativeEventFilter(this);
     }
@@ -139,7 +140,7 @@ class KeepFixed final : public QObject, public QAbstractNativeEventFilter {
   // area's (a move event's are too), and the frame is moved by the extents as the server
   // has them now: the toolkit's idea of the frame may lag behind.
   void HoldPlace() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    if (!Desktop().clientPlaces) return;
     if (!heldAt_) {
       const bool justMoved = lastMove_ && Clock::now() - lastMove_->at < kMoveWithState;
       heldAt_ = justMoved ? lastMove_->from : window_->geometry().topLeft();
@@ -196,7 +197,7 @@ class KeepFixed final : public QObject, public QAbstractNativeEventFilter {
     if (screen == nullptr) return;
     const QRect area = screen->availableGeometry();
     const QRect client = window_->geometry();
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+    if (!Desktop().clientPlaces) {
       const QRect frame = window_->frameGeometry();
       const FrameExtents extents{client.left() - frame.left(), frame.right() - client.right(),
                                  client.top() - frame.top(), frame.bottom() - client.bottom()};
@@ -258,6 +259,20 @@ class KeepFixed final : public QObject, public QAbstractNativeEventFilter {
   QTimer checking_;                   // the held place checked meanwhile
 };
 
+// Where a Wayland compositor frames the program's windows, the toolkit draws its own title bar
+// (with minimise and maximise) on one whose frame the compositor turns down: told not to, as the
+// first window is made, it leaves such a window without a frame, and the program's windows never
+// show that bar. The toolkit reads the word once, when it makes its first window; the program's
+// children (the browser it opens) are not told.
+void ShowWithoutToolkitTitleBar(QWidget* window) {
+  static constexpr const char* kNoTitleBar = "QT_WAYLAND_DISABLE_WINDOWDECORATION";
+  const bool tell =
+      Desktop().system == WindowSystem::kWayland && !qEnvironmentVariableIsSet(kNoTitleBar);
+  if (tell) qputenv(kNoTitleBar, "1");
+  window->show();
+  if (tell) qunsetenv(kNoTitleBar);
+}
+
 QWidget* Show(QWidget* form, bool ownFrame) {
   QWidget* window = ownFrame ? FrameAround(form) : form;
   if (ownFrame) form->show();
@@ -269,11 +284,11 @@ QWidget* Show(QWidget* form, bool ownFrame) {
     window->move(origin.x, origin.y);
   }
   window->installEventFilter(new KeepFixed(window, size));
-  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+  if (Desktop().system == WindowSystem::kX11) {
     window->winId();
     WriteMotifHints(window, FixedDialogHints());
   }
-  window->show();
+  ShowWithoutToolkitTitleBar(window);
   return window;
 }
 
@@ -324,15 +339,17 @@ void FixWindow(QWidget* form, int width, int height) {
   form->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                        Qt::MSWindowsFixedSizeDialogHint);
   form->setFixedSize(width, height);
-  if (QGuiApplication::platformName() == QLatin1String("xcb")) AskForAtoms();
+  if (Desktop().system == WindowSystem::kX11) AskForAtoms();
 }
 
 QWidget* ShowFixedWindow(QWidget* form) {
   if (form->isWindow() && !form->isVisible()) {
-    // The toolkit's own title bar on Wayland draws minimise, maximise and close whatever the
-    // window's flags, and a maximise there ends the program: the compositor insists on the
-    // maximised size, which a window of fixed size cannot take.
-    return Show(form, QGuiApplication::platformName().startsWith(QLatin1String("wayland")));
+    // Where the window system leaves frames to its clients (a Wayland compositor that offers
+    // no server-side frames), a stock window gets the toolkit's own title bar, which draws
+    // minimise, maximise and close whatever the window's flags, and a maximise there ends the
+    // program: the compositor insists on the maximised size, which a window of fixed size
+    // cannot take. There the program draws its own.
+    return Show(form, !Desktop().framedByWindowSystem);
   }
   QWidget* window = form->window();
   window->show();
@@ -345,7 +362,7 @@ QWidget* ShowInOwnFrame(QWidget* form) {
 }
 
 bool DrawsOwnFrames() {
-  return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+  return !Desktop().framedByWindowSystem;
 }
 
 }  // namespace platform::internal

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <chrono>
 
+#include "platform/desktop_policy.h"
 #include "platform/toolkit/own_frame.h"
 #include "platform/toolkit/put_back.h"
 #include "platform/toolkit/x11_window.h"
@@ -44,7 +45,7 @@ class KeepBox final : public QObject {
           if (!Blocking()) return;
           box_->raise();
           box_->activateWindow();
-          if (X11Connection() != nullptr) return;
+          if (Desktop().tellsOfMinimise) return;
           QTimer::singleShot(kActivationAnswer, this, [this] {
             if (!Blocking()) return;
             box_->hide();
