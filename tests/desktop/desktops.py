@@ -123,14 +123,18 @@ class Desktop:
     #                             the program run as UNPRIVILEGED_USER
     nested: bool = False  # shows its screen in a window of the outer display
     places_client: bool = True  # a client can place itself (its frame is centred)
-    frames: str = "window manager"  # who draws the window's frame: "window manager",
-    #                                 "program" (a Wayland client's own title bar)
+    frames: str = "window manager"  # who draws a stock window's frame, and so the program's:
+    #                                 "window manager" (or the compositor), "program" (a
+    #                                 Wayland client's own title bar)
     routes: tuple = ()  # the maximise routes it offers, tried in this order
     state_sync: bool = False  # takes up _NET_WM_STATE_ABOVE at once: every earlier request
     #                           has been dealt with once it has
     box_title_bar: str = ""  # what a message box's title bar has there
+    boxes_over_window: bool = True  # puts a message box over its window (as it does a stock
+    #                                 box); weston puts every window where it likes
     box_actions: tuple = ()  # what it offers on a box (BoxAction), tried in this order
     bus: bool = False  # needs the session's message bus (GNOME's and KDE's)
+    close: Optional[Route] = None  # a close of the window it offers, which ends the program
     prepare: Optional[Callable] = None  # a start function's extra steps (see above)
 
 
@@ -169,7 +173,7 @@ DESKTOPS = {
          "--socket={socket}", "--idle-time=0"),
         ready=("socket",), nested=True, places_client=False, frames="program",
         routes=(Route(TITLE_DOUBLE_CLICK, "double-click", at=(12,)),),
-        box_title_bar="the program's own: title"),
+        box_title_bar="the program's own: title", boxes_over_window=False),
     # Weston's own frame of an X11 window draws only a close button. A press on its title bar
     # starts a move that, under weston's nested X11 output, throws the pointer onto the
     # panel's launcher: the pointer is kept off that frame, and the window manager is asked
@@ -179,7 +183,8 @@ DESKTOPS = {
         ("weston", "--backend=x11-backend.so", "--width={width}", "--height={height}",
          "--socket={socket}", "--idle-time=0", "--xwayland"),
         ready=("socket", "x-display"), nested=True, places_client=False,
-        routes=(WM_MAXIMISE, WM_FULL_SCREEN), box_title_bar="weston's: title, close"),
+        routes=(WM_MAXIMISE, WM_FULL_SCREEN), box_title_bar="weston's: title, close",
+        boxes_over_window=False),
     # GNOME's window manager. On X11 it offers no minimise and no maximise to a window that
     # asks for neither, and a close button on a box.
     "gnome-x11": Desktop(
@@ -224,28 +229,35 @@ DESKTOPS = {
                      BOX_MINIMISE, BOX_MAXIMISE,
                      BoxAction("a click on the box's close button", "button", at=(18, 19),
                                closes=True))),
-    # KWin nested on Wayland leaves the frames to the program, as mutter does.
+    # KWin nested on Wayland frames windows itself (Breeze: the title centred, minimise and
+    # close for a window of one size), a box too, over its window.
     "kde-wayland": Desktop(
         "kde-wayland", "wayland",
         ("kwin_wayland", "--socket", "{socket}", "--width", "{width}", "--height", "{height}"),
-        ready=("socket",), nested=True, places_client=False, frames="program", bus=True,
-        prepare=kwin_copy,
-        routes=(Route(TITLE_DOUBLE_CLICK, "double-click", at=(12,)),
+        ready=("socket",), nested=True, places_client=False, bus=True, prepare=kwin_copy,
+        routes=(Route(TITLE_DOUBLE_CLICK, "double-click", at=(18,)),
                 Route("KDE's Meta+Page Up", "key", at=(300, 255), keys="super+Prior")),
-        box_title_bar="the program's own: title",
+        box_title_bar="KWin's: title, minimise, close",
         box_actions=(BoxAction("KDE's Meta+Page Up on the box", "key", keys="super+Prior"),
                      BoxAction("KDE's Meta+Page Down (minimise) on the box", "key",
-                               keys="super+Next"))),
-    # sway will not run as root. It floats a window of one size and leaves its frame to the
-    # program; it offers full screen through its commands.
+                               keys="super+Next"),
+                     BoxAction("KDE's Alt+F4 (close) on the box", "key", keys="alt+F4",
+                               closes=True)),
+        close=Route("KDE's Alt+F4 (close) on the window", "key", keys="alt+F4")),
+    # sway will not run as root. It frames windows itself (a title bar and a border), floats a
+    # window of one size and puts a box over it; it offers full screen and a close through its
+    # commands.
     "sway": Desktop(
         "sway", "wayland", ("sway",), ready=("socket",), unprivileged=True, nested=True,
-        places_client=False, frames="program", prepare=sway_config,
+        places_client=False, prepare=sway_config,
         env={"WLR_BACKENDS": "x11", "WLR_RENDERER": "pixman", "WLR_X11_OUTPUTS": "1"},
         routes=(Route("sway's full screen", "sway", keys="fullscreen enable"),),
-        box_title_bar="the program's own: title",
+        box_title_bar="sway's: title",
         box_actions=(BoxAction("sway's full screen of the box", "sway",
-                               keys="fullscreen enable"),)),
+                               keys="fullscreen enable"),
+                     BoxAction("sway's kill (close) of the box", "sway", keys="kill",
+                               closes=True)),
+        close=Route("sway's kill (close) of the window", "sway", keys="kill")),
 }
 
 

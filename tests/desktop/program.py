@@ -8,7 +8,7 @@ import subprocess
 import time
 
 from . import pixels
-from .session import fail, wait_for, wait_seconds
+from .session import fail, fault, wait_for, wait_seconds
 
 TITLE = "Orvalen- Saturday ,16, July, 2005"
 # Noon on Saturday 16 July 2005, and the clock runs from there. The monotonic clock is left
@@ -87,16 +87,17 @@ class Program:
     # --- running ----------------------------------------------------------------------------
 
     def start(self, env=None, clock=True, wrapper=(), log="program.log", err=None,
-              clean_env=None, user=None):
+              clean_env=None, user=None, args=()):
         """Starts the program. env: changes to the session's environment; clock: the fixed
         clock; wrapper: a command it runs under (valgrind, strace); clean_env: the whole
-        environment instead of the session's; user: an unprivileged uid to run as."""
+        environment instead of the session's; user: an unprivileged uid to run as; args: its
+        arguments (the program itself takes none; a stock window its title)."""
         changes = {"QT_SCALE_FACTOR": "1"}
         if clock:
             changes.update(TZ="UTC", FAKETIME=FIXED_CLOCK, FAKETIME_DONT_FAKE_MONOTONIC="1",
                            LD_PRELOAD=faketime_library())
         changes.update(env or {})
-        argv = list(wrapper) + [self.path]
+        argv = list(wrapper) + [self.path] + list(args)
         if user is not None:
             # The clock library is preloaded into the program alone: preloaded into setpriv as
             # well, it makes its shared memory as root under the process number that the
@@ -155,7 +156,7 @@ class Program:
         window and origin."""
         def look():
             if not self.alive():
-                fail("the program ended at start: %s" % self.log_tail())
+                fault("the program ended at start: %s" % self.log_tail())
             found = self.x("xdotool", "search", "--onlyvisible", "--name", pattern,
                            check=False).split()
             return found[0] if found else None
@@ -207,7 +208,7 @@ class Program:
     def expect_no_windows_inside(self, step):
         inside = self.windows_inside()
         if inside:
-            fail("%s: the main window holds %d X windows, expected none (its controls were "
+            fault("%s: the main window holds %d X windows, expected none (its controls were "
                  "made windows of their own): %s" % (step, len(inside), "; ".join(inside[:3])))
 
     # --- pointer and keys -------------------------------------------------------------------

@@ -25,8 +25,16 @@ class CheckFailed(Exception):
     """A step did not have its effect: the message names the step and what was seen."""
 
 
+class Fault(CheckFailed):
+    """What a probe sees that no wait can mend: a wait ends with it at once."""
+
+
 def fail(message):
     raise CheckFailed(message)
+
+
+def fault(message):
+    raise Fault(message)
 
 
 def wait_seconds(default=300):
@@ -40,7 +48,7 @@ def wait_for(what, probe, seen=None, seconds=None, alive=None, interval=0.1,
     """Polls probe() until it gives a true value and returns that. Past the bound, fails with
     "WHAT did not happen within N seconds (last seen: ...)", with what seen() last told. An
     exception from the probe counts as not yet (a bus may not answer while a window opens),
-    but for a CheckFailed: a probe that sees a fault no wait mends ends the wait with it.
+    but for a Fault: a probe that sees a fault no wait mends ends the wait with it.
     alive(), when given, fails the wait at once when it turns false ("WHO ended while waiting
     for WHAT")."""
     bound = wait_seconds() if seconds is None else seconds
@@ -49,7 +57,7 @@ def wait_for(what, probe, seen=None, seconds=None, alive=None, interval=0.1,
     while True:
         try:
             found = probe()
-        except CheckFailed:
+        except Fault:
             raise
         except Exception as error:  # noqa: BLE001 - any other failure of a look is "not yet"
             found = None

@@ -22,6 +22,8 @@ from ..check import Reporter, picture_on_failure, run
 from ..pixels import Image
 from ..program import TITLE, Program, build_of, read_layout
 from ..session import Session, fail, need, wait_for
+from ..stock import STRIP, Frame, changed_box, placed_alike, stock_program
+from ..wayland import ProtocolLog
 
 WORK = "build/matrix"
 # The client area in pixels (8640 x 4995 twips).
@@ -29,9 +31,10 @@ CLIENT_W, CLIENT_H = 576, 333
 # The fill of the weekday headers and the panel titles (the window's inactive caption text
 # colour) spans (17, 9) to (407, 175) of the client area.
 HEADER_FILL, HEADER_BOX, HEADER_AT = "D8E4F8", (391, 167), (17, 9)
-# The title bar a Wayland client draws itself has this fill while the window is active.
-ACTIVE_TITLE = "E4E4E4"
 
+# The least share of pixels alike in the frames of the program and a stock window where the
+# window system draws both: the icon and the buttons the program asks to leave out may differ.
+FRAMES_ALIKE = 0.85
 # More than the double-click time between two clicks (see Matrix.click_here).
 DOUBLE_CLICK_GAP = 0.5
 # The desktop entry's ID, which a Wayland window names as its app_id.
@@ -51,9 +54,9 @@ def _app_ids(node):
 class Matrix:
     """One desktop's run."""
 
-    def __init__(self, session, running, program, page):
+    def __init__(self, session, running, program, page, stock_path):
         self.s, self.d, self.p = session, running.desktop, program
-        self.page = page
+        self.page, self.stock_path = page, stock_path
         self.r = running
         self.cx = self.cy = None
         self.desk = self.d.name
@@ -133,15 +136,21 @@ class Matrix:
         with open(os.path.join(WORK, self.desk + "-protocol.log"), errors="replace") as log:
             return log.read()
 
+    def windows(self):
+        """What the program's protocol log tells of its Wayland windows."""
+        return ProtocolLog(self.protocol())
+
     def size_now(self):
         if self.r.x_display is None:
-            # The last window geometry the program committed: its frame, title bar included.
-            found = re.findall(r"xdg_surface@\d+\.set_window_geometry\(([0-9, -]*)\)",
-                               self.protocol())
-            if not found:
+            # The last window geometry the program committed: with the program's own frame,
+            # its border and title bar are part of it.
+            main = self.windows().open(TITLE)
+            if main is None or main.geometry is None:
                 return "(no geometry yet)"
-            words = [int(v) for v in found[-1].split(",")]
-            return "%dx%d" % (words[2] - 2, words[3] - 26)
+            w, h = main.geometry[2:]
+            if not main.framed_by_compositor:
+                w, h = w - 2, h - 26
+            return "%dx%d" % (w, h)
         _, _, w, h = self.p.geometry()
         return "%dx%d" % (w, h)
 
@@ -228,31 +237,24 @@ class Matrix:
         """The About box: an X11 window titled "Orvalen", or on Wayland a toplevel with that
         title that has not been destroyed since."""
         if self.r.x_display is None:
-            log = self.protocol()
-            ids = re.findall(r'xdg_toplevel@(\d+)\.set_title\("Orvalen"\)', log)
-            if not ids:
-                return False
-            titled = log.rfind('xdg_toplevel@%s.set_title("Orvalen")' % ids[-1])
-            return "xdg_toplevel@%s.destroy()" % ids[-1] not in log[titled:]
+            return self.windows().open("Orvalen") is not None
         return bool(self.p.x("xdotool", "search", "--onlyvisible", "--name", "^Orvalen$",
                              check=False).split())
 
-    def title_fill(self):
-        return self.picture.pixel(self.cx + 3, self.cy - 12)
+    def keyboard_on(self):
+        """The title of the program's window that has the keyboard (on Wayland as the
+        compositor told the program)."""
+        if self.r.x_display is None:
+            on = self.windows().keyboard
+            return on.title if on is not None else None
+        return self.p.x("xdotool", "getactivewindow", "getwindowname", check=False).strip()
 
     def about_active(self):
-        """The box has the keyboard, so that Enter reaches it and not the main window (on
-        Wayland the main window's title bar has lost the active fill)."""
-        if self.d.frames == "program":
-            # Where the window was found: a box over it may hide the headers that find it.
-            self.picture = Image(self.shot("locate"))
-            return self.title_fill() != ACTIVE_TITLE
-        return self.p.x("xdotool", "getactivewindow", "getwindowname").strip() == "Orvalen"
+        """The box has the keyboard, so that Enter reaches it and not the main window."""
+        return self.keyboard_on() == "Orvalen"
 
     def main_active(self):
-        if self.d.frames == "program":
-            return self.locate() and self.title_fill() == ACTIVE_TITLE
-        return self.p.x("xdotool", "getactivewindow").strip() == self.p.window
+        return self.locate() and self.keyboard_on() == TITLE
 
     def box_hints_check(self, why):
         """On X11, the box asks the window manager for moving and closing, a border and a
@@ -266,11 +268,13 @@ class Matrix:
             self.p.expect_no_windows_inside(why)
 
     def about_twice(self):
-        self.click("cmdAbout")
+        self.to(*self.p.centre("cmdAbout"))
+        before = Image(self.shot("before-about"))
+        self.click_here()
         self.wait("the About box opening after a click on About", self.about_open)
         self.box_hints_check("the About box")
         self.wait("the About box taking the keyboard", self.about_active)
-        self.shot("about")
+        self.box_placed_check(before, self.steady_picture("about"))
         self.pointer("key", "Return")
         self.wait("the About box closing with Enter", lambda: not self.about_open())
         self.closed_check("the About box closed with Enter")
@@ -283,6 +287,148 @@ class Matrix:
         self.wait("the About box closing again with Enter", lambda: not self.about_open())
         self.wait("the main window active again after the second About box", self.main_active)
         report.say("About opened, closed with Enter, opened again by a click without moving")
+
+    # --- a stock window beside the program ---------------------------------------------------
+
+    def steady_picture(self, name):
+        """A picture once the screen has stopped changing: two in a row alike."""
+        last = {"digest": None}
+
+        def steady():
+            picture = Image(self.shot(name))
+            same, last["digest"] = picture.digest() == last["digest"], picture.digest()
+            return picture if same else None
+        return wait_for("the screen standing still for %s" % name, steady)
+
+    def framed_by(self, log, title):
+        """Who draws the frame of the window titled so: on X11 the window manager; on Wayland
+        the compositor where it configured server-side frames for it, else the client (the
+        toolkit's title bar for a stock window, the program's own for the program)."""
+        if self.r.x_display is not None:
+            return "the window manager"
+        window = ProtocolLog(log).open(title)
+        return "the compositor" if window and window.framed_by_compositor else "the client"
+
+    def stock_window(self):
+        """A stock window of the toolkit, of the program's size and title, where the program
+        will stand: how the desktop frames it and places its message box; and the bare desktop
+        once it has gone, fully drawn by then."""
+        env = dict(self.r.program_env)
+        if self.r.x_display is None:
+            env["WAYLAND_DEBUG"] = "client"
+        stock = Program(self.s, known.program_for(self.s, self.r, self.stock_path), self.p.layout,
+                        input_display=self.r.outer, x_display=self.r.x_display)
+        stock.start(env=env, args=[TITLE], clock=False, log=self.desk + "-stock.log",
+                    err=self.desk + "-stock-protocol.log", user=self.r.uid)
+
+        def log():
+            with open(os.path.join(WORK, self.desk + "-stock-protocol.log"),
+                      errors="replace") as text:
+                return text.read()
+
+        def wait(what, probe):
+            return wait_for(what + " (the stock window)", probe, alive=stock.alive,
+                            who="the stock window")
+        if self.r.x_display is not None:
+            stock.window = wait("a window", lambda: stock.x(
+                "xdotool", "search", "--onlyvisible", "--name", "^Orvalen- ",
+                check=False).split()[0])
+            wait("the window standing still", self.placed)
+        else:
+            wait("the window on the screen", self.locate)
+        seen = Seen(self.steady_picture("stock"), (self.cx, self.cy, CLIENT_W, CLIENT_H),
+                    self.framed_by(log(), TITLE))
+        seen.frame_top = self.frame_top(stock.window) if stock.window else None
+        self.click_at(500, 250)  # in the window, away from the mark
+        if self.r.x_display is not None:
+            wait("its message box", self.box_window)
+        else:
+            wait("its message box", lambda: ProtocolLog(log()).open("Orvalen"))
+        boxed = self.steady_picture("stock-box")
+        if self.d.boxes_over_window:
+            seen.box = changed_box(seen.picture, boxed, [self.strip()])
+        seen.box_framed_by = self.framed_by(log(), "Orvalen")
+        self.pointer("key", "Return")
+        if self.r.x_display is not None:
+            wait("its message box closing", lambda: self.box_window() is None)
+        else:
+            wait("its message box closing", lambda: ProtocolLog(log()).open("Orvalen") is None)
+        self.s.end(stock.process)
+        wait_for("the stock window gone", lambda: not self.locate())
+        seen.bare = self.steady_picture("bare")
+        report.say("a stock window here is framed by %s, its box by %s" %
+                   (seen.framed_by, seen.box_framed_by))
+        return seen
+
+    def frame_top(self, window):
+        """The height of the frame above the client area, as an X11 window manager states
+        it; None on Wayland or where it states none."""
+        if self.r.x_display is None:
+            return None
+        out = self.p.x("xprop", "-id", str(window), "_NET_FRAME_EXTENTS", check=False)
+        values = re.findall(r"\d+", out.split("=", 1)[1]) if "=" in out else []
+        return int(values[2]) if len(values) == 4 and int(values[2]) > 0 else None
+
+    def strip(self):
+        """Where a title bar above the client area may be: (x, y, w, h) on the screen."""
+        return (self.cx, self.cy - STRIP, CLIENT_W, STRIP)
+
+    def frame_check(self, picture):
+        """The program's window is framed by whoever frames a stock window here, as the desktop
+        table says, and where the window system frames both, the two frames are alike: the same
+        height, and but for the buttons the program asks to leave out and its icon, the same
+        pixels."""
+        stock = self.stock
+        framed_by = self.framed_by(self.protocol(), TITLE)
+        beside = os.path.join(WORK, self.desk + "-beside.png")
+        self.s.run(["convert", stock.picture.path, picture.path, "+append", beside])
+        if framed_by != stock.framed_by:
+            fail("the program's window is framed by %s, a stock window's by %s; see %s" %
+                 (framed_by, stock.framed_by, beside))
+        expected = "the client" if self.d.frames == "program" else None
+        if (framed_by == "the client") != (expected == "the client"):
+            fail("the window is framed by %s, but the desktop table says %s draws frames here" %
+                 (framed_by, self.d.frames))
+        if framed_by != "the client":
+            ours = Frame(picture, stock.bare, self.cx, self.cy, CLIENT_W,
+                         self.frame_top(self.p.window))
+            theirs = Frame(stock.picture, stock.bare, *stock.client[:2], CLIENT_W,
+                           stock.frame_top)
+            alike = ours.alike(theirs)
+            if abs(ours.height - theirs.height) > 1 or alike < FRAMES_ALIKE:
+                fail("the frame above the client area is %d pixels high and %.0f%% alike a stock "
+                     "window's, %d high; see %s" %
+                     (ours.height, 100 * alike, theirs.height, beside))
+            report.say("framed by %s as a stock window is: %d pixels of title bar, %.0f%% of "
+                       "the frame's pixels alike" % (framed_by, ours.height, 100 * alike))
+        else:
+            report.say("framed by the program itself where a stock window gets the toolkit's "
+                       "title bar")
+
+    def box_placed_check(self, before, boxed):
+        """The About box is framed by whoever frames a stock box here, and stands over the
+        window as a stock box stands over its window."""
+        stock = self.stock
+        framed_by = self.framed_by(self.protocol(), "Orvalen")
+        beside = os.path.join(WORK, self.desk + "-boxes-beside.png")
+        self.s.run(["convert", os.path.join(WORK, self.desk + "-stock-box.png"), boxed.path,
+                    "+append", beside])
+        if framed_by != stock.box_framed_by:
+            fail("the About box is framed by %s, a stock box by %s; see %s" %
+                 (framed_by, stock.box_framed_by, beside))
+        if not self.d.boxes_over_window:
+            report.say("the About box framed by %s as a stock box is; %s puts each window where "
+                       "it likes" % (framed_by, self.d.command[0]))
+            return
+        client = (self.cx, self.cy, CLIENT_W, CLIENT_H)
+        masks = [self.strip()] + [self.p.extent(name) for name in ("cmdAbout", "FirstDate")]
+        box = changed_box(before, boxed, masks)
+        if box is None or stock.box is None or not placed_alike(box, client, stock.box,
+                                                                  stock.client):
+            fail("the About box stands at %s over the window at %s, a stock box at %s over its "
+                 "window at %s; see %s" % (box, client[:2], stock.box, stock.client[:2], beside))
+        report.say("the About box framed by %s and placed over the window as a stock box is" %
+                   framed_by)
 
     def age_ink(self):
         """TxtAge's rows and columns of ink in the last picture."""
@@ -385,7 +531,7 @@ class Matrix:
             spy = self.s.start(["stdbuf", "-oL", "xprop", "-spy", "-id", box, "WM_STATE"],
                                env={"DISPLAY": self.r.x_display}, log=self.desk + "-box-state.log")
             self.wait("the box's state watched", self.box_states)
-        shown = self.protocol().count('set_title("Orvalen")') if box is None else 0
+        shown = self.windows().titled("Orvalen") if box is None else 0
         if action.kind == "button":
             x, y, w, _ = self.p.geometry(box)
             self.pointer("mousemove", "--sync", x + w - action.at[0], y - action.at[1])
@@ -410,9 +556,9 @@ class Matrix:
                 self.s.end(spy)
             elif action.hides:
                 self.wait("the box shown anew after %s hid it" % action.label,
-                          lambda: self.protocol().count('set_title("Orvalen")') > shown,
+                          lambda: self.windows().titled("Orvalen") > shown,
                           seen=lambda: "the box titled %d times" %
-                          self.protocol().count('set_title("Orvalen")'))
+                          self.windows().titled("Orvalen"))
             self.wait("the box shown and taking the keyboard after %s" % action.label,
                       lambda: self.about_open() and self.about_active())
             if box:
@@ -443,6 +589,21 @@ class Matrix:
                 fail("sway's tree names the app_ids %s, not %s alone" % (ids, APP_ID))
         report.say("app_id %s, the desktop entry's" % APP_ID)
 
+    def close_check(self):
+        """A close the desktop offers on the window ends the program as Exit does."""
+        route = self.d.close
+        if route.kind == "key":
+            self.to(300, 255)
+            self.pointer("key", route.keys)
+        elif route.kind == "sway":
+            self.sway('[app_id="%s" title="^Orvalen- "] %s' % (APP_ID, route.keys))
+        else:
+            fail("unknown close route %r" % route.kind)
+        status = self.p.wait_exit(after=route.label)
+        if status != 0:
+            fail("the program ended with status %d after %s" % (status, route.label))
+        report.say("%s ended the program with status 0" % route.label)
+
     def exit_check(self):
         self.click("cmdExit")
         status = self.p.wait_exit()
@@ -451,6 +612,7 @@ class Matrix:
         report.say("Exit ended the program with status 0")
 
     def run(self):
+        self.stock = self.stock_window()
         env = dict(self.r.program_env)
         if self.r.x_display is None:
             # The protocol log tells the title, the size and the message boxes of a Wayland
@@ -472,7 +634,9 @@ class Matrix:
                 fail("window title is '%s', expected '%s'" % (name, TITLE))
             report.say("window title '%s'" % name)
         self.centred_check()
-        self.captions_check(Image(self.shot("start")))
+        start = Image(self.shot("start"))
+        self.frame_check(start)
+        self.captions_check(start)
         if self.size_now() != "%dx%d" % (CLIENT_W, CLIENT_H):
             fail("window is %s at start" % self.size_now())
         for route in self.d.routes:
@@ -487,7 +651,19 @@ class Matrix:
             self.app_id_check()
         self.age_check()
         self.shot("end")
-        self.exit_check()
+        if self.d.close is not None:
+            self.close_check()
+        else:
+            self.exit_check()
+
+
+class Seen:
+    """A stock window as the desktop showed it: its picture, its client area (x, y, w, h), who
+    framed it, its message box's place and framer, and the bare desktop once it had gone."""
+
+    def __init__(self, picture, client, framed_by):
+        self.picture, self.client, self.framed_by = picture, client, framed_by
+        self.box = self.box_framed_by = self.frame_top = self.bare = None
 
 
 def run_desktop(program, layout, page, desktop):
@@ -498,7 +674,7 @@ def run_desktop(program, layout, page, desktop):
         running = known.start(session, desktop, desktop.name)
         p = Program(session, known.program_for(session, running, program), layout,
                     input_display=running.outer, x_display=running.x_display)
-        Matrix(session, running, p, page).run()
+        Matrix(session, running, p, page, stock_program(program)).run()
 
 
 def main(argv):
