@@ -5,10 +5,12 @@ effect on the program. Orca's debug file records every phrase it speaks with a t
 Orca has ended, each phrase is matched to the step that caused it. One Orca runs at a time per
 user (see desktop.orca).
 
-It runs on a bare display, and again under GNOME's window manager on X11 (desktops.DESKTOPS'
-gnome-x11), where the window manager gives the focus and activates each box.
+It runs on a bare display, and again under GNOME's window manager on X11 and on Wayland
+(desktops.DESKTOPS' gnome-x11 and gnome-wayland), where the window manager gives the focus and
+activates each box; on Wayland the program draws its boxes' frames itself.
 
-Usage: scripts/check orca-check [path/to/orvalen] [bare|DESKTOP...]   (bare and gnome-x11 by default)
+Usage: scripts/check orca-check [path/to/orvalen] [bare|DESKTOP...]
+       (bare, gnome-x11 and gnome-wayland by default)
 """
 
 import json
@@ -27,7 +29,7 @@ from ..session import Session, fail, need, wait_for, wait_seconds
 
 # The bare display's run; a desktop's goes to build/orca-DESKTOP.
 WORK = "build/orca"
-DEFAULT_SETUPS = ("bare", "gnome-x11")
+DEFAULT_SETUPS = ("bare", "gnome-x11", "gnome-wayland")
 # Orca has dealt with a step once its debug file has stood still this long (seconds).
 QUIET = float(os.environ.get("ORVALEN_ORCA_QUIET", "0.8"))
 
@@ -99,7 +101,7 @@ class Tree:
         return node.name if node is not None else None
 
 
-def drive(session, orca, program, work):
+def drive(session, orca, program, work, running=None):
     tree = Tree()
     steps = []
 
@@ -119,11 +121,18 @@ def drive(session, orca, program, work):
 
     orca.wait_listening()
     start = time.time()
-    program.start(env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_QPA_PLATFORM": "xcb"})
+    env = {"QT_QPA_PLATFORM": "xcb"} if running is None else dict(running.program_env)
+    env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+    program.start(env=env, user=None if running is None else running.uid)
     wait_for("the Orvalen window on the accessibility bus",
              lambda: [w for w in tree.windows() if w.name == TITLE], alive=program.alive)
-    session.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Orvalen- ",
-                 "windowfocus", "--sync"])
+    if running is None or running.x_display is not None:
+        session.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Orvalen- ",
+                     "windowfocus", "--sync"])
+    else:
+        # A nested compositor hears the keys once the pointer is in its output; it gives the
+        # new window the keyboard itself.
+        session.run(["xdotool", "mousemove", "--sync", "8", "8"])
     wait_for("the focus on the month heading", lambda: tree.focused_name() == TAB_ORDER[0],
              tree.focused_name)
     settle()
@@ -293,15 +302,16 @@ def run_on(program_path, setup):
         if setup == "bare":
             session.start_display()
             session.start_bus()
+            running = None
         else:
-            known.start(session, known.DESKTOPS[setup], setup)
+            running = known.start(session, known.DESKTOPS[setup], setup)
             if session.bus_socket is None:
                 session.start_bus()
         session.use_for_atspi()
         orca = Orca(session, say=report.say)
         orca.start()
         try:
-            steps = drive(session, orca, program, work)
+            steps = drive(session, orca, program, work, running)
         except Exception:
             report.warn("program output in %s" % os.path.join(work, "program.log"))
             raise
