@@ -116,8 +116,10 @@ class Desktop:
     name: str
     platform: str  # the program's QT_QPA_PLATFORM: "xcb" or "wayland"
     command: tuple  # the window manager or compositor; {socket} {width} {height} {runtime}
-    ready: tuple = ("ewmh",)  # "ewmh" (it manages the root window), "socket" (its Wayland
-    #                          socket is there), "x-display" (its XWayland named in its log)
+    #                 {started}
+    ready: tuple = ("ewmh",)  # "ewmh" (it manages the root window), "started" (it has made
+    #                          the file {started} of its command), "socket" (its Wayland socket
+    #                          is there), "x-display" (its XWayland named in its log)
     env: dict = field(default_factory=dict)  # for the window manager or compositor
     unprivileged: bool = False  # will not run as root: where the check runs as root, it and
     #                             the program run as UNPRIVILEGED_USER
@@ -139,8 +141,11 @@ class Desktop:
 
 
 DESKTOPS = {
+    # openbox says that it manages the display (EWMH) before it takes up the first window
+    # mapped then: it runs a command once it has started.
     "openbox": Desktop(
-        "openbox", "xcb", ("openbox",), state_sync=True,
+        "openbox", "xcb", ("openbox", "--startup", "touch {started}"), ready=("started",),
+        state_sync=True,
         # The title bar's buttons, right to left: close, maximise, minimise (13 pixels each,
         # 3 apart, 4 from the frame's right edge).
         routes=(Route("a click on openbox's maximise button", "button", at=(576 - 25, -10)),
@@ -336,8 +341,12 @@ def start(session, desktop, work_name):
     env.update(user_env)
     env.update({name: value.format(width=SCREEN_W, height=SCREEN_H)
                 for name, value in desktop.env.items()})
+    started = os.path.abspath(os.path.join(session.work, work_name + "-started"))
+    if os.path.exists(started):
+        os.remove(started)
     running.command = [word.format(socket=running.socket, width=SCREEN_W, height=SCREEN_H,
-                                   runtime=running.runtime or "") for word in desktop.command]
+                                   runtime=running.runtime or "", started=started)
+                       for word in desktop.command]
     if desktop.prepare is not None:
         desktop.prepare(session, running)
     if shutil.which(running.command[0]) is None:
@@ -353,6 +362,9 @@ def start(session, desktop, work_name):
         if condition == "ewmh":
             wait_for("%s managing the display" % desktop.name,
                      lambda: ewmh_managed(session, outer), alive=alive, who=who)
+        elif condition == "started":
+            wait_for("%s started" % desktop.name, lambda: os.path.exists(started), alive=alive,
+                     who=who)
         elif condition == "socket":
             path = os.path.join(running.runtime, running.socket)
             wait_for("%s's socket" % who, lambda: os.path.exists(path), alive=alive, who=who)
