@@ -94,9 +94,10 @@ void BM_ChronoSysDaysFromYearMonthDay(benchmark::State& state) {
   const Samples& s = TheSamples();
   for (auto _ : state) {
     for (const dates::CivilDate& p : s.parts) {
-      const std::chrono::sys_days date{std::chrono::year{p.Year} / static_cast<unsigned>(p.Month) /
-                                       static_cast<unsigned>(p.Day)};
-      int n = date.time_since_epoch().count();
+      const std::chrono::sys_days date{std::chrono::year{p.Year} /
+                                       std::chrono::month{static_cast<unsigned>(p.Month)} /
+                                       std::chrono::day{static_cast<unsigned>(p.Day)}};
+      auto n = date.time_since_epoch().count();
       benchmark::DoNotOptimize(n);
     }
   }

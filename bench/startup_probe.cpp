@@ -92,7 +92,8 @@ std::optional<std::uint64_t> PictureHash(Display* display, Window window) {
   if (image == nullptr) return std::nullopt;
   std::uint64_t hash = 14695981039346656037ull;
   const auto* bytes = reinterpret_cast<const unsigned char*>(image->data);
-  const std::size_t size = static_cast<std::size_t>(image->bytes_per_line) * image->height;
+  const std::size_t size =
+      static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(image->height);
   for (std::size_t i = 0; i < size; ++i) {
     hash = (hash ^ bytes[i]) * 1099511628211ull;
   }

@@ -14,6 +14,7 @@ void ccXPButton::DrawButton(ButtonState NewState) {
   if (NoRedraw) return;
   if (!HasBase() || NewState < StateDisabled || NewState > StatePressed) return;
   const int s = NewState;
+  const auto i = static_cast<std::size_t>(s);  // the colour tables' index, checked above
   CurState_ = NewState;
 
   const platform::HDC hdc = Base().hDC();
@@ -21,26 +22,26 @@ void ccXPButton::DrawButton(ButtonState NewState) {
   const int H = Base().ScaleHeight();
   Base().Cls();
 
-  DrawLine(hdc, 3, 0, W - 3, 0, BorderColors[s]);
-  DrawLine(hdc, 0, 3, 0, H - 3, BorderColors[s]);
-  DrawLine(hdc, 3, H - 1, W - 3, H - 1, BorderColors[s]);
-  DrawLine(hdc, W - 1, 3, W - 1, H - 3, BorderColors[s]);
+  DrawLine(hdc, 3, 0, W - 3, 0, BorderColors[i]);
+  DrawLine(hdc, 0, 3, 0, H - 3, BorderColors[i]);
+  DrawLine(hdc, 3, H - 1, W - 3, H - 1, BorderColors[i]);
+  DrawLine(hdc, W - 1, 3, W - 1, H - 3, BorderColors[i]);
 
   if (s >= StateNormal && s <= StateHot) {
-    DrawGradient(hdc, {1, 3, W - 1, H - 2}, SideTopColors[s - 1], SideBottomColors[s - 1]);
+    DrawGradient(hdc, {1, 3, W - 1, H - 2}, SideTopColors[i - 1], SideBottomColors[i - 1]);
     DrawGradient(hdc, {3, 3, W - 3, H - 3}, colors::kFaceTop, colors::kFaceBottom);
-    DrawLine(hdc, 1, 1, W, 1, TopLine1Colors[s]);
-    DrawLine(hdc, 1, 2, W, 2, TopLine2Colors[s]);
-    DrawLine(hdc, 1, H - 3, W, H - 3, BottomLine1Colors[s]);
-    DrawLine(hdc, 2, H - 2, W - 1, H - 2, BottomLine2Colors[s]);
+    DrawLine(hdc, 1, 1, W, 1, TopLine1Colors[i]);
+    DrawLine(hdc, 1, 2, W, 2, TopLine2Colors[i]);
+    DrawLine(hdc, 1, H - 3, W, H - 3, BottomLine1Colors[i]);
+    DrawLine(hdc, 2, H - 2, W - 1, H - 2, BottomLine2Colors[i]);
   } else {
     FillArea(hdc, {1, 1, W - 1, H - 1},
              s == StateDisabled ? colors::kDisabledFace : colors::kPressedFace);
   }
 
-  const COLORREF O = CornerOuterColors[s];
-  const COLORREF M = CornerMidColors[s];
-  const COLORREF I = CornerInnerColors[s];
+  const COLORREF O = CornerOuterColors[i];
+  const COLORREF M = CornerMidColors[i];
+  const COLORREF I = CornerInnerColors[i];
   const struct {
     int x, y;
     COLORREF color;

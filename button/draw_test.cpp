@@ -102,7 +102,8 @@ testing::AssertionResult SameImage(const std::vector<COLORREF>& actual,
   for (std::size_t k = 0; k < actual.size(); ++k) {
     if (actual[k] == expected[k]) continue;
     if (shown++ < 10) {
-      out << " (" << k % W << "," << k / W << "): " << Hex(actual[k]) << " instead of "
+      const auto width = static_cast<std::size_t>(W);
+      out << " (" << k % width << "," << k / width << "): " << Hex(actual[k]) << " instead of "
           << Hex(expected[k]) << ";";
     }
   }
@@ -230,9 +231,9 @@ TEST_F(ButtonImage, HeightFiveDrawsNeitherGradientAndTheBottomLineCoversTopLineT
         {bg, p.O, p.M, p.B, p.M, p.O, bg},
     };
     std::vector<COLORREF> expected;
-    for (int y = 0; y < 5; ++y) {
-      for (int x = 0; x < 33; ++x) {
-        const int cx = x <= 2 ? x : x >= 30 ? 6 - (32 - x) : 3;
+    for (std::size_t y = 0; y < 5; ++y) {
+      for (std::size_t x = 0; x < 33; ++x) {
+        const std::size_t cx = x <= 2 ? x : x >= 30 ? 6 - (32 - x) : 3;
         expected.push_back(rows[y][cx]);
       }
     }
@@ -276,7 +277,8 @@ TEST_F(ButtonImage, FocusRectangleExactlyWhenFocusedWithFocusRectInAStateOfTwoOr
       for (int x = 0; x < 33; ++x) {
         const bool outline =
             (x == 3 || x == 29 || y == 3 || y == 24) && x >= 3 && x <= 29 && y >= 3 && y <= 24;
-        if (shown[y * 33 + x] != table[y * 33 + x]) {
+        const auto at = static_cast<std::size_t>(y * 33 + x);
+        if (shown[at] != table[at]) {
           ++changed;
           EXPECT_TRUE(outline) << "changed off the outline at " << x << "," << y;
         }

@@ -66,7 +66,8 @@ TEST(CalendarDateTest, DayNumbersOfKnownDates) {
     EXPECT_EQ(DayOf(date), c.day);
     EXPECT_EQ(WeekdayOf(date), c.weekday);
     EXPECT_EQ(DateFromParts(c.year, c.month, c.day), date);
-    EXPECT_EQ(Chrono(c.year, c.month, c.day), date) << "the table itself is wrong";
+    EXPECT_EQ(Chrono(c.year, static_cast<unsigned>(c.month), static_cast<unsigned>(c.day)), date)
+        << "the table itself is wrong";
   }
 }
 

@@ -30,7 +30,7 @@ constexpr bool StartsCharacter(char c) {
 
 constexpr std::size_t CharacterCount(std::string_view text) {
   std::size_t count = 0;
-  for (const char c : text) count += StartsCharacter(c) ? 1 : 0;
+  for (const char c : text) count += StartsCharacter(c) ? 1u : 0u;
   return count;
 }
 

@@ -33,7 +33,8 @@ inline constexpr std::chrono::sys_days kEpoch =
 
 // The date y-m-d by std::chrono's calendar.
 inline CalendarDate Chrono(int year, unsigned month, unsigned day) {
-  const std::chrono::sys_days d{std::chrono::year{year} / month / day};
+  const std::chrono::sys_days d{std::chrono::year{year} / std::chrono::month{month} /
+                                std::chrono::day{day}};
   return CalendarDate(static_cast<std::int32_t>((d - kEpoch).count()));
 }
 

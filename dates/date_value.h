@@ -57,7 +57,7 @@ constexpr bool IsLeapYear(int year) {
 
 constexpr int DaysInMonth(int year, int month) {
   constexpr std::array<int, 12> lengths{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsLeapYear(year) ? 29 : lengths[month - 1];
+  return month == 2 && IsLeapYear(year) ? 29 : lengths[static_cast<std::size_t>(month - 1)];
 }
 
 namespace detail {

@@ -23,12 +23,13 @@ std::string Describe(const std::array<DayCell, 42>& cells) {
 std::array<DayCell, 42> Layout(int firstCell, int length, int leadingCaption) {
   std::array<DayCell, 42> cells{};
   for (int i = 0; i < 42; ++i) {
+    DayCell& cell = cells[static_cast<std::size_t>(i)];
     if (i < firstCell) {
-      cells[i] = {leadingCaption + i, false};
+      cell = {leadingCaption + i, false};
     } else if (i < firstCell + length) {
-      cells[i] = {i - firstCell + 1, true};
+      cell = {i - firstCell + 1, true};
     } else {
-      cells[i] = {i - firstCell - length + 1, false};
+      cell = {i - firstCell - length + 1, false};
     }
   }
   return cells;
@@ -64,8 +65,8 @@ TEST(MonthGridTest, EveryMonthOfTheRangeAgreesWithChrono) {
       const sys_days first{year{y} / month{m} / 1};
       const sys_days start = first - days{weekday{first}.c_encoding()};
       std::array<DayCell, 42> expected{};
-      for (int i = 0; i < 42; ++i) {
-        const year_month_day d{start + days{i}};
+      for (std::size_t i = 0; i < 42; ++i) {
+        const year_month_day d{start + days{static_cast<int>(i)}};
         expected[i] = {static_cast<int>(static_cast<unsigned>(d.day())), d.month() == month{m}};
       }
       const Result<std::array<DayCell, 42>> grid = MonthGrid(y, static_cast<int>(m));

@@ -43,8 +43,8 @@ TEST_P(DayCountAccepts, GivesTheNumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Notations, DayCountAccepts, testing::ValuesIn(kAccepted),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
+                         [](const auto& row) {
+                           std::string name = row.param.name;
                            for (char& c : name) {
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                            }
@@ -93,8 +93,8 @@ TEST_P(DayCountRefuses, AsAConversionFailure) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Notations, DayCountRefuses, testing::ValuesIn(kRefused),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
+                         [](const auto& row) {
+                           std::string name = row.param.name;
                            for (char& c : name) {
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                            }
@@ -149,8 +149,8 @@ TEST_P(LimitRow, LeavesWhatOneBackspacePerExcessCharacterLeaves) {
   EXPECT_EQ(BackspaceUntilShort(row.text, row.caret, 6), row.kept);
 }
 
-INSTANTIATE_TEST_SUITE_P(DaysCount, LimitRow, testing::ValuesIn(kOverlong), [](const auto& info) {
-  std::string name = info.param.name;
+INSTANTIATE_TEST_SUITE_P(DaysCount, LimitRow, testing::ValuesIn(kOverlong), [](const auto& row) {
+  std::string name = row.param.name;
   for (char& c : name) {
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   }

@@ -140,7 +140,8 @@ void AddCalendarArea(std::vector<ControlLayout>& controls) {
   constexpr std::array<std::string_view, 7> weekdays{"Sun", "Mon", "Tue", "Wed",
                                                      "Thu", "Fri", "Sat"};
   for (int k = 0; k < 7; ++k) {
-    controls.push_back(TitleLabel(Numbered("Label", k + 1), std::string(weekdays[k]), 240 + 480 * k,
+    controls.push_back(TitleLabel(Numbered("Label", k + 1),
+                                  std::string(weekdays[static_cast<std::size_t>(k)]), 240 + 480 * k,
                                   520, 495, 255, Alignment::Center));
   }
 

@@ -180,7 +180,7 @@ TEST_P(LayoutRow, MatchesTheWindowTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, LayoutRow, testing::ValuesIn(kRows),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(FrmCalendarLayout, WeekdayHeaderOverTheColumns) {
   const platform::FormLayout layout = frmCalendarLayout();
@@ -284,7 +284,7 @@ TEST_P(LayoutButton, StoresItsCaptionAndFont) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, LayoutButton, testing::ValuesIn(kButtons),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(FrmCalendarLayout, EveryControlOnceAndNoOthers) {
   const platform::FormLayout layout = frmCalendarLayout();

@@ -225,7 +225,7 @@ TEST_P(StartUp, ShowsTodayEverywhereAndTheCalculatorsEmpty) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Today, StartUp, testing::ValuesIn(kStarts),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(FrmCalendarTest, StartUpCaptionsAndFirstFocus) {
   ASSERT_TRUE(Start(kSaturday16July2005));
@@ -375,7 +375,7 @@ TEST_P(Navigation, StepsTheMonthShownAndNothingElse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StepButtons, Navigation, testing::ValuesIn(kSteps),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(FrmCalendarTest, StepButtonsChangeNothingWhileTheMonthTextNamesNoDate) {
   ASSERT_TRUE(Start(kSaturday16July2005));
@@ -499,7 +499,7 @@ TEST_P(Go, ChecksTheYearAndShowsTheMonth) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Go, testing::ValuesIn(kGoes),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(FrmCalendarTest, YearBoxTakesFourCharacters) {
   ASSERT_TRUE(Start(kSaturday16July2005));
@@ -549,7 +549,7 @@ TEST_P(DaysBetween, SetDateButtonsCopyAndTheChangeHandlersCount) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Panel, DaysBetween, testing::ValuesIn(kBetween),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(FrmCalendarTest, SettingTheStartAgainRecountsThroughItsChangeHandler) {
   ASSERT_TRUE(Start(kSaturday16July2005));
@@ -616,7 +616,7 @@ TEST_P(AddDays, TypedCountGivesTheEndDate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Panel, AddDays, testing::ValuesIn(kAdds),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(FrmCalendarTest, FailedCountsKeepTheResultShownBefore) {
   ASSERT_TRUE(Start(kSaturday16July2005));

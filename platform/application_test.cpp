@@ -326,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     {},
                                     {{"QT_SCALE_FACTOR", "2"}},
                                     {"arguments 1", "scale 2"}}),
-    [](const testing::TestParamInfo<CommandLineCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<CommandLineCase>& row) { return row.param.name; });
 
 [[noreturn]] void CreateWithoutDisplay() {
   unsetenv("QT_QPA_PLATFORM");

@@ -285,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
     Forms, ActivationTest,
     testing::Values(ActivationCase{"top_level_form_gets_WM_ACTIVATE", false, WM_ACTIVATE},
                     ActivationCase{"MDI_child_gets_WM_NCACTIVATE", true, WM_NCACTIVATE}),
-    [](const testing::TestParamInfo<ActivationCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ActivationCase>& row) { return row.param.name; });
 
 TEST_F(FormTest, MouseLeaveComesOncePerTrackMouseEventRequest) {
   layout_ = SmallForm({ProbeAt("A", 10, 10), ProbeAt("B", 100, 10)});
@@ -392,7 +392,7 @@ INSTANTIATE_TEST_SUITE_P(
         ModalLeaveCase{"pointer_stays_on_the_control", nullptr, "A", 0, 0},
         ModalLeaveCase{"pointer_stays_then_moves_to_another_control", nullptr, "B", 0, 1},
         ModalLeaveCase{"pointer_put_on_another_control_while_the_box_is_open", "B", "B", 1, 1}),
-    [](const testing::TestParamInfo<ModalLeaveCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ModalLeaveCase>& row) { return row.param.name; });
 
 TEST_F(FormTest, MouseMessagesBecomeNotificationsWithButtonShiftAndClientPosition) {
   layout_ = SmallForm({ProbeAt("A", 10, 10)});
@@ -833,7 +833,7 @@ INSTANTIATE_TEST_SUITE_P(
                      hands.askLeave("A");
                      hands.boxOpenWhilePointerTo("");
                    }}),
-    [](const testing::TestParamInfo<AfreshCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<AfreshCase>& row) { return row.param.name; });
 
 TEST_F(FormTest, WindowIconIsDrawnFromItsRowsWithTheLastColourGivenForEachKey) {
   layout_ = SmallForm({});
@@ -1163,7 +1163,7 @@ INSTANTIATE_TEST_SUITE_P(
         ComboEntryCase{"wheel_moves_from_the_entry_shown", "12", nullptr, 2, 0, "10", 9},
         ComboEntryCase{"text_of_no_entry_keeps_the_entry_before", "05", "5", 0, Qt::Key_Down, "06",
                        5}),
-    [](const testing::TestParamInfo<ComboEntryCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ComboEntryCase>& row) { return row.param.name; });
 
 // A dark desktop theme, before the form is made or while it is shown, changes no colour of the
 // form's standard controls, the combo box's list included: they are drawn with the system
@@ -1247,8 +1247,8 @@ TEST_P(DarkThemeTest, StandardControlsKeepTheSystemColours) {
 INSTANTIATE_TEST_SUITE_P(Theme, DarkThemeTest,
                          testing::Values(DarkThemeCase{"dark_before_the_form_is_made", false},
                                          DarkThemeCase{"dark_while_the_form_is_shown", true}),
-                         [](const testing::TestParamInfo<DarkThemeCase>& info) {
-                           return info.param.name;
+                         [](const testing::TestParamInfo<DarkThemeCase>& row) {
+                           return row.param.name;
                          });
 
 TEST_F(FormTest, TextBoxHasItsOwnFontAndTheApplicationsDefaultFontStaysAsItWas) {

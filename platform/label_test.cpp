@@ -109,7 +109,8 @@ TEST_P(LabelWrapTest, WiderTextBreaksBetweenWordsAndTextThatFitsKeepsItsLine) {
                                                                : Qt::AlignLeft;
     for (std::size_t k = 0; k < c.lines.size(); ++k) {
       painter.drawText(QRect(0, static_cast<int>(k) * spacing, c.width, spacing),
-                       across | Qt::AlignTop, QString::fromUtf8(c.lines[k]));
+                       static_cast<int>((across | Qt::AlignTop).toInt()),
+                       QString::fromUtf8(c.lines[k]));
     }
   }
   int differing = 0;
@@ -159,8 +160,8 @@ INSTANTIATE_TEST_SUITE_P(Labels, LabelWrapTest,
                                       17,
                                       Alignment::Left,
                                       {"Wednesday"}}),
-                         [](const testing::TestParamInfo<WrapCase>& info) {
-                           return info.param.name;
+                         [](const testing::TestParamInfo<WrapCase>& row) {
+                           return row.param.name;
                          });
 
 // One-line captions in their borders at the screen's scale, written in red so that their ink
@@ -239,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Label12: 1335 x 255 twips, no border.
         GlyphCase{"caption_without_border", "Day(s)", 89, 17, Alignment::Center, false,
                   0x80000005}),
-    [](const testing::TestParamInfo<GlyphCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<GlyphCase>& row) { return row.param.name; });
 
 }  // namespace
 }  // namespace platform

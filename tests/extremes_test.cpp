@@ -132,7 +132,7 @@ TEST_P(StepButtons, StayWithinTheRangeAndShowTheMonthNamed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RangeEnds, StepButtons, testing::ValuesIn(kSteps),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // Go checks only that the year has four characters; what the month and year then name decides
 // the rest. Every row starts from March 2001 and types four characters, so no message comes.
@@ -197,7 +197,7 @@ TEST_P(GoRow, ShowsTheMonthNamedOrKeepsTheOneShown) {
 }
 
 INSTANTIATE_TEST_SUITE_P(YearsAndMonths, GoRow, testing::ValuesIn(GoCases()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& row) { return row.param.name; });
 
 // A count pasted into the add-days box at once, after Set Date with the count 0 showed the start.
 struct CountCase {
@@ -270,7 +270,7 @@ TEST_P(Counts, LandInTheRangeOrLeaveTheResultShown) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AddDays, Counts, testing::ValuesIn(CountCases()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& row) { return row.param.name; });
 
 struct BirthCase {
   const char* name;
@@ -315,7 +315,7 @@ TEST_P(BirthDates, GiveTheAgeToToday) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AgePanel, BirthDates, testing::ValuesIn(kBirths),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 struct TodayCase {
   const char* name;
@@ -356,7 +356,7 @@ TEST_P(StartedOn, ShowsTodayAndStepsNoFurther) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RangeEnds, StartedOn, testing::ValuesIn(kTodays),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace reliability

@@ -126,13 +126,16 @@ class TextMaker {
     char text[48];
     switch (Below(8)) {
       case 0:
-        std::snprintf(text, sizeof text, "%02d-%s-%04d", day, kShortMonths[month - 1], year);
+        std::snprintf(text, sizeof text, "%02d-%s-%04d", day,
+                      kShortMonths[static_cast<std::size_t>(month - 1)], year);
         break;
       case 1:
-        std::snprintf(text, sizeof text, "%d-%s-%04d", day, kShortMonths[month - 1], year);
+        std::snprintf(text, sizeof text, "%d-%s-%04d", day,
+                      kShortMonths[static_cast<std::size_t>(month - 1)], year);
         break;
       case 2:
-        std::snprintf(text, sizeof text, "%s/%04d", kFullMonths[month - 1], year);
+        std::snprintf(text, sizeof text, "%s/%04d",
+                      kFullMonths[static_cast<std::size_t>(month - 1)], year);
         break;
       case 3:
         std::snprintf(text, sizeof text, "%d/%04d", month, year);
@@ -141,10 +144,12 @@ class TextMaker {
         std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
         break;
       case 5:
-        std::snprintf(text, sizeof text, "%s %d, %04d", kFullMonths[month - 1], day, year);
+        std::snprintf(text, sizeof text, "%s %d, %04d",
+                      kFullMonths[static_cast<std::size_t>(month - 1)], day, year);
         break;
       case 6:
-        std::snprintf(text, sizeof text, "%d %s %04d", day, kShortMonths[month - 1], year);
+        std::snprintf(text, sizeof text, "%d %s %04d", day,
+                      kShortMonths[static_cast<std::size_t>(month - 1)], year);
         break;
       default:
         return OneOf(std::vector<std::string>{"--/---/----", "December/9999", "January/0100",
@@ -817,7 +822,7 @@ TEST_P(MonkeyChecks, NameWhatIsSpoilt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Spoilt, MonkeyChecks, testing::ValuesIn(kSpoils),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace reliability

@@ -122,7 +122,7 @@ const NoDisplayCase kNoDisplays[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(StartUp, NoDisplay, testing::ValuesIn(kNoDisplays),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // A fontconfig configuration that knows only the given font files (no aliases, no system
 // configuration), with its cache in the test's folder.
@@ -221,7 +221,7 @@ const FontCase kFonts[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(StartUp, WithoutVerdana, testing::ValuesIn(kFonts),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace reliability
