@@ -35,7 +35,7 @@ HEADER_FILL, HEADER_BOX, HEADER_AT = "D8E4F8", (391, 167), (17, 9)
 # The least share of pixels alike in the frames of the program and a stock window where the
 # window system draws both: the icon and the buttons the program asks to leave out may differ.
 FRAMES_ALIKE = 0.85
-# More than the double-click time between two clicks (see Matrix.click_here).
+# More than the double-click time between two clicks (see Matrix.click_on).
 DOUBLE_CLICK_GAP = 0.5
 # The desktop entry's ID, which a Wayland window names as its app_id.
 APP_ID = "io.orvalen.Orvalen"
@@ -76,18 +76,23 @@ class Matrix:
         self.pointer("mousemove", "--sync", self.cx + x, self.cy + y)
 
     def click_at(self, x, y):
-        self.to(x, y)
-        self.click_here()
+        self.click_on(lambda: self.to(x, y))
 
     def click_here(self):
-        """A click where the pointer stands. Two clicks at one place within the double-click
-        time (400 ms) would be a double click, which a person who reads a box and presses
-        Enter does not make, and the button takes for no click: that much time has passed since
-        the last click first. This pause is the one fixed wait of the matrix, and rightly: the
-        time that passes is what it ensures, not an effect it waits for."""
+        self.click_on(lambda: None)
+
+    def click_on(self, move):
+        """A click after the pointer is moved by move(). Two clicks at one place within the
+        double-click time (400 ms) would be a double click, which a person who reads a box and
+        presses Enter does not make, and the button takes for no click: that much time has
+        passed since the last click first, before the pointer moves (a pointer that rests on a
+        window manager's button meanwhile brings up its tooltip, which takes the click). This
+        pause is the one fixed wait of the matrix, and rightly: the time that passes is what it
+        ensures, not an effect it waits for."""
         pause = self.last_click + DOUBLE_CLICK_GAP - time.monotonic()
         if pause > 0:
             time.sleep(pause)
+        move()
         self.pointer("click", 1)
         self.last_click = time.monotonic()
 
@@ -207,8 +212,7 @@ class Matrix:
 
     def maximise(self, route):
         if route.kind == "button":
-            self.to(*route.at)
-            self.click_here()
+            self.click_at(*route.at)
         elif route.kind == "double-click":
             half = route.at[0]
             self.to(CLIENT_W // 2, -half)
@@ -534,8 +538,8 @@ class Matrix:
         shown = self.windows().titled("Orvalen") if box is None else 0
         if action.kind == "button":
             x, y, w, _ = self.p.geometry(box)
-            self.pointer("mousemove", "--sync", x + w - action.at[0], y - action.at[1])
-            self.click_here()
+            self.click_on(lambda: self.pointer("mousemove", "--sync", x + w - action.at[0],
+                                               y - action.at[1]))
         elif action.kind == "key":
             self.pointer("key", action.keys)
         elif action.kind == "iconify":
