@@ -1,7 +1,7 @@
 // What the program may send out of itself: one request, to open the fixed author's page, handed
 // to the desktop as an address and never as a command line; no process of its own and no file.
-// Here the real window is driven through every control with a stand-in browser; the scripts
-// beside this file watch the real program's system calls under strace.
+// Here the real window is driven through every control with a stand-in browser; the syscall
+// check (desktop/checks/syscall_check.py) watches the real program's system calls under strace.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

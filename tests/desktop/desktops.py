@@ -5,7 +5,7 @@ A desktop runs on a virtual X display of its own (the "outer" one): an X11 windo
 manages it, a compositor shows its screen in a window of it (its X11 backend). Pointer and
 keys always go to the outer display, as a person's would.
 
-Adding a desktop is one entry in DESKTOPS (see the README's "A new whole-program check or desktop"); a desktop that needs
+Adding a desktop is one entry in DESKTOPS (see HACKING.md's "A new whole-program check or desktop"); a desktop that needs
 more than a command to start (a copy of a binary, a configuration file) names a `prepare`
 function, which gets the session and the Running and may change its command's words.
 """

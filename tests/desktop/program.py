@@ -1,5 +1,6 @@
 """The real program on a session: started with the clock fixed, found on the screen, its
-controls found by the layout table the program itself reports, clicked and typed into as a
+controls found by the window's layout table, which the build's test program prints (so a check
+that clicks by place drives a build, not an installed program), clicked and typed into as a
 person would, its boxes read back through its accessibility tree, and its exit status."""
 
 import os
@@ -39,7 +40,8 @@ def build_of(program):
 
 
 def read_layout(build):
-    """{control name: (x, y, w, h)} in the window's pixels, from the program's own table."""
+    """{control name: (x, y, w, h)} in the window's pixels, from the window's layout table as
+    BUILD/tests/orvalen_reliability_test prints it (the program itself never does)."""
     child = os.path.join(build, "tests", "orvalen_reliability_test")
     if not os.access(child, os.X_OK):
         fail("no %s to read the window's layout from (build it first)" % child)
