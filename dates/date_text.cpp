@@ -36,6 +36,10 @@ constexpr char kDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
+// The two digits of a value from 0 to 99.
+constexpr const char* DigitPair(int value) {
+  return &kDigitPairs[2 * static_cast<std::size_t>(value)];
+}
 
 // FormatDate writes straight into the string's own short buffer (15 characters), so that the
 // common texts cost no allocation and no second copy; reading back a scratch buffer right after
@@ -55,13 +59,13 @@ class ShortTextSink {
   }
   void TwoDigits(int value) {  // 0 to 99
     if (!Room(2)) return;
-    std::memcpy(next_, &kDigitPairs[2 * value], 2);
+    std::memcpy(next_, DigitPair(value), 2);
     next_ += 2;
   }
   void FourDigits(int value) {  // 0 to 9999
     if (!Room(4)) return;
-    std::memcpy(next_, &kDigitPairs[2 * (value / 100)], 2);
-    std::memcpy(next_ + 2, &kDigitPairs[2 * (value % 100)], 2);
+    std::memcpy(next_, DigitPair(value / 100), 2);
+    std::memcpy(next_ + 2, DigitPair(value % 100), 2);
     next_ += 4;
   }
   void ShortName(std::string_view name) {  // the first three letters
@@ -110,7 +114,7 @@ class GrowingTextSink {
   explicit GrowingTextSink(std::string& text) : text_(text) {}
   bool Full() const { return false; }
   void Char(char c) { text_.push_back(c); }
-  void TwoDigits(int value) { text_.append(&kDigitPairs[2 * value], 2); }
+  void TwoDigits(int value) { text_.append(DigitPair(value), 2); }
   void FourDigits(int value) {
     TwoDigits(value / 100);
     TwoDigits(value % 100);
@@ -280,12 +284,12 @@ std::string FormatDate(CalendarDate date, std::string_view pattern) {
     const CivilDate civil = CivilFromDays(date.DayNumber());
     if (civil.Year >= 0 && civil.Year <= 9999) {
       text.resize_and_overwrite(kBoxPattern.size(), [&civil](char* p, std::size_t size) {
-        std::memcpy(p, &kDigitPairs[2 * civil.Day], 2);
+        std::memcpy(p, DigitPair(civil.Day), 2);
         p[2] = '-';
         std::memcpy(p + 3, kMonthNames[static_cast<std::size_t>(civil.Month - 1)].data(), 3);
         p[6] = '-';
-        std::memcpy(p + 7, &kDigitPairs[2 * (civil.Year / 100)], 2);
-        std::memcpy(p + 9, &kDigitPairs[2 * (civil.Year % 100)], 2);
+        std::memcpy(p + 7, DigitPair(civil.Year / 100), 2);
+        std::memcpy(p + 9, DigitPair(civil.Year % 100), 2);
         return size;
       });
       return text;

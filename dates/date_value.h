@@ -169,7 +169,7 @@ namespace detail {
 constexpr Result<CalendarDate> AddMonthIndex(CalendarDate date, std::int64_t count) {
   const CivilDate civil = CivilFromDays(date.DayNumber());
   const std::int64_t index = std::int64_t{civil.Year} * 12 + (civil.Month - 1) + count;
-  if (index < 100 * 12 || index > 9999 * 12 + 11) {
+  if (index < std::int64_t{100} * 12 || index > std::int64_t{9999} * 12 + 11) {
     return std::unexpected(Failure::Range);
   }
   const int year = static_cast<int>(index / 12);

@@ -173,7 +173,7 @@ frmCalendar::FillResult frmCalendar::FillCalendar() {
           weekday = FormatDate(*date, "dddd");
         }
       }
-      name = weekday + ' ' + caption + ' ' + monthYear;
+      name.append(weekday).append(1, ' ').append(caption).append(1, ' ').append(monthYear);
     }
     cells_[i].control->SetAccessibleName(name);
   }

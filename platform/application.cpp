@@ -145,6 +145,45 @@ KeyStroke CharacterStroke(QChar c, Qt::KeyboardModifiers modifiers) {
   return {key, modifiers, QString(c)};
 }
 
+// The modifier a character holds for the next key: "+", "^" and "%" hold Shift, Ctrl and Alt.
+std::optional<Qt::KeyboardModifier> HeldBy(QChar c) {
+  if (c == '+') return Qt::ShiftModifier;
+  if (c == '^') return Qt::ControlModifier;
+  if (c == '%') return Qt::AltModifier;
+  return std::nullopt;
+}
+
+// What the text between braces stands for: "NAME" or "NAME n" (n times), a single character
+// itself; no stroke for a name the notation does not know.
+struct BracedKey {
+  std::optional<KeyStroke> stroke;
+  int count = 1;
+};
+BracedKey ParseBraced(QString body, Qt::KeyboardModifiers held) {
+  BracedKey braced;
+  if (const qsizetype space = body.indexOf(' '); space > 0) {
+    bool ok = false;
+    braced.count = body.mid(space + 1).toInt(&ok);
+    if (!ok || braced.count < 0) braced.count = 0;
+    body = body.left(space);
+  }
+  if (body.size() == 1) {
+    braced.stroke = CharacterStroke(body[0], held);
+  } else {
+    const std::string name = body.toStdString();
+    for (const NamedKey& named : kNamedKeys) {
+      if (internal::EqualsIgnoringCase(name, named.name)) {
+        braced.stroke = KeyStroke{named.key, held, QString::fromLatin1(named.text)};
+      }
+    }
+  }
+  // Shift+Tab is the toolkit's back-tab key.
+  if (braced.stroke && braced.stroke->key == Qt::Key_Tab && (held & Qt::ShiftModifier)) {
+    braced.stroke->key = Qt::Key_Backtab;
+  }
+  return braced;
+}
+
 // The key notation: "+", "^" and "%" hold Shift, Ctrl and Alt for the next key; "{NAME}" or
 // "{NAME n}" names a key (n times); "{+}" and the like stand for the character itself; "~" is
 // Enter. Unknown names are skipped.
@@ -154,16 +193,8 @@ std::vector<KeyStroke> ParseKeys(std::string_view keys) {
   const QString text = QString::fromUtf8(keys.data(), static_cast<qsizetype>(keys.size()));
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar c = text[i];
-    if (c == '+') {
-      held |= Qt::ShiftModifier;
-      continue;
-    }
-    if (c == '^') {
-      held |= Qt::ControlModifier;
-      continue;
-    }
-    if (c == '%') {
-      held |= Qt::AltModifier;
+    if (const std::optional<Qt::KeyboardModifier> modifier = HeldBy(c)) {
+      held |= *modifier;
       continue;
     }
     if (c == '~') {
@@ -173,30 +204,10 @@ std::vector<KeyStroke> ParseKeys(std::string_view keys) {
       qsizetype close = text.indexOf('}', i + 2);
       if (i + 1 < text.size() && text[i + 1] == '}') close = i + 2;
       if (close < 0 || close >= text.size()) break;
-      QString body = text.mid(i + 1, close - i - 1);
+      const BracedKey braced = ParseBraced(text.mid(i + 1, close - i - 1), held);
       i = close;
-      int count = 1;
-      if (const qsizetype space = body.indexOf(' '); space > 0) {
-        bool ok = false;
-        count = body.mid(space + 1).toInt(&ok);
-        if (!ok || count < 0) count = 0;
-        body = body.left(space);
-      }
-      std::optional<KeyStroke> stroke;
-      if (body.size() == 1) {
-        stroke = CharacterStroke(body[0], held);
-      } else {
-        const std::string name = body.toStdString();
-        for (const NamedKey& named : kNamedKeys) {
-          if (internal::EqualsIgnoringCase(name, named.name)) {
-            stroke = KeyStroke{named.key, held, QString::fromLatin1(named.text)};
-          }
-        }
-      }
-      if (stroke) {
-        // Shift+Tab is the toolkit's back-tab key.
-        if (stroke->key == Qt::Key_Tab && (held & Qt::ShiftModifier)) stroke->key = Qt::Key_Backtab;
-        for (int n = 0; n < count; ++n) strokes.push_back(*stroke);
+      if (braced.stroke) {
+        strokes.insert(strokes.end(), static_cast<std::size_t>(braced.count), *braced.stroke);
       }
     } else {
       strokes.push_back(CharacterStroke(c, held));

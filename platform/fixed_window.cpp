@@ -315,22 +315,19 @@ Point CentredClientOrigin(int areaX, int areaY, int areaWidth, int areaHeight, i
 FramePlan PlanFrame(int areaX, int areaY, int areaWidth, int areaHeight, int clientWidth,
                     int clientHeight, const FrameSeen& seen) {
   if (!seen.framed) return {};
-  const auto some = [](const std::optional<FrameExtents>& e) {
-    return e && (e->left != 0 || e->right != 0 || e->top != 0 || e->bottom != 0);
+  // Extents of something, or none.
+  const auto some = [](const std::optional<FrameExtents>& e) -> const FrameExtents* {
+    return e && (e->left != 0 || e->right != 0 || e->top != 0 || e->bottom != 0) ? &*e : nullptr;
   };
   // A window manager may state nothing, or nothing yet, while it is still sizing the frame
   // around the window: the frame as stated, else as measured, else none for now.
-  FrameExtents extents;
-  if (some(seen.stated)) {
-    extents = *seen.stated;
-  } else if (some(seen.measured)) {
-    extents = *seen.measured;
-  }
-  const bool known = some(seen.stated) || some(seen.measured);
+  const FrameExtents* known = some(seen.stated);
+  if (known == nullptr) known = some(seen.measured);
+  const FrameExtents extents = known != nullptr ? *known : FrameExtents{};
   const Point origin =
       CentredClientOrigin(areaX, areaY, areaWidth, areaHeight, clientWidth, clientHeight, extents);
   if (seen.client.x == origin.x && seen.client.y == origin.y) {
-    return {known ? FrameStep::kSettle : FrameStep::kSettleLonger, {}};
+    return {known != nullptr ? FrameStep::kSettle : FrameStep::kSettleLonger, {}};
   }
   return {FrameStep::kMove, {origin.x - extents.left, origin.y - extents.top}};
 }

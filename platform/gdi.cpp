@@ -409,54 +409,47 @@ bool MoveToEx(HDC hdc, int x, int y, POINT* previous) {
   return true;
 }
 
-bool LineTo(HDC hdc, int x, int y) {
-  Surface* surface = FindSurface(hdc);
-  if (surface == nullptr) return false;
-  const GdiObject* pen = FindObject(surface->pen);
-  if (pen == nullptr) pen = FindObject(State().blackPen);
-  const int x0 = surface->position.x();
-  const int y0 = surface->position.y();
-  surface->position = QPoint(x, y);
-  // A wide pen stamps a square around each point of the one-pixel line.
-  const int lo = -(pen->width - 1) / 2;
-  const int hi = lo + pen->width;
-  if (x0 == x || y0 == y) {
-    // Straight, as every line of a button: the points from the start up to one before the end
-    // run from `first` to `last` along the line, and stamped they make one rectangle.
-    const bool vertical = x0 == x;
-    const int start = vertical ? y0 : x0;
-    const int end = vertical ? y : x;
-    if (start == end) return true;
-    const int first = end > start ? start : end + 1;
-    const int last = end > start ? end - 1 : start;
-    const int left = vertical ? x0 + lo : first + lo;
-    const int top = vertical ? first + lo : y0 + lo;
-    const int right = vertical ? x0 + hi : last + hi;
-    const int bottom = vertical ? last + hi : y0 + hi;
-    if (Deferring(*surface)) {
-      surface->pending.Fill(left, top, right, bottom, pen->colour);
-    } else {
-      FillNow(*surface, left, top, right, bottom, pen->colour);
-    }
-    return true;
+namespace {
+
+// A straight line, as every line of a button: the points from the start up to one before the
+// end run from `first` to `last` along the line, and stamped with the pen's square (lo to hi
+// around each point) they make one rectangle.
+void StraightLine(Surface& surface, QPoint from, QPoint to, int lo, int hi, const GdiObject& pen) {
+  const bool vertical = from.x() == to.x();
+  const int start = vertical ? from.y() : from.x();
+  const int end = vertical ? to.y() : to.x();
+  if (start == end) return;
+  const int first = end > start ? start : end + 1;
+  const int last = end > start ? end - 1 : start;
+  const int left = vertical ? from.x() + lo : first + lo;
+  const int top = vertical ? first + lo : from.y() + lo;
+  const int right = vertical ? from.x() + hi : last + hi;
+  const int bottom = vertical ? last + hi : from.y() + hi;
+  if (Deferring(surface)) {
+    surface.pending.Fill(left, top, right, bottom, pen.colour);
+  } else {
+    FillNow(surface, left, top, right, bottom, pen.colour);
   }
-  // Slanted lines are drawn at once, after whatever was kept.
-  Realize(*surface);
-  const Canvas canvas(surface->image);
-  const int dx = std::abs(x - x0);
-  const int dy = std::abs(y - y0);
-  const int sx = x0 < x ? 1 : -1;
-  const int sy = y0 < y ? 1 : -1;
-  // Bresenham over the longer axis; the last point, the end pixel, is left out.
-  int px = x0;
-  int py = y0;
+}
+
+// A slanted line, drawn at once after whatever was kept: Bresenham over the longer axis, each
+// point stamped with the pen's square; the last point, the end pixel, is left out.
+void SlantedLine(Surface& surface, QPoint from, QPoint to, int lo, int hi, const GdiObject& pen) {
+  Realize(surface);
+  const Canvas canvas(surface.image);
+  const int dx = std::abs(to.x() - from.x());
+  const int dy = std::abs(to.y() - from.y());
+  const int sx = from.x() < to.x() ? 1 : -1;
+  const int sy = from.y() < to.y() ? 1 : -1;
+  int px = from.x();
+  int py = from.y();
   int error = dx - dy;
   const int steps = std::max(dx, dy);
   for (int i = 0; i < steps; ++i) {
     for (int oy = lo; oy < hi; ++oy) {
-      for (int ox = lo; ox < hi; ++ox) canvas.Plot(px + ox, py + oy, pen->colour);
+      for (int ox = lo; ox < hi; ++ox) canvas.Plot(px + ox, py + oy, pen.colour);
     }
-    FillDevice(*surface, px + lo, py + lo, px + hi, py + hi, pen->colour);
+    FillDevice(surface, px + lo, py + lo, px + hi, py + hi, pen.colour);
     const int twice = 2 * error;
     if (twice > -dy) {
       error -= dy;
@@ -466,6 +459,26 @@ bool LineTo(HDC hdc, int x, int y) {
       error += dx;
       py += sy;
     }
+  }
+}
+
+}  // namespace
+
+bool LineTo(HDC hdc, int x, int y) {
+  Surface* surface = FindSurface(hdc);
+  if (surface == nullptr) return false;
+  const GdiObject* pen = FindObject(surface->pen);
+  if (pen == nullptr) pen = FindObject(State().blackPen);
+  const QPoint from = surface->position;
+  const QPoint to(x, y);
+  surface->position = to;
+  // A wide pen stamps a square around each point of the one-pixel line.
+  const int lo = -(pen->width - 1) / 2;
+  const int hi = lo + pen->width;
+  if (from.x() == to.x() || from.y() == to.y()) {
+    StraightLine(*surface, from, to, lo, hi, *pen);
+  } else {
+    SlantedLine(*surface, from, to, lo, hi, *pen);
   }
   return true;
 }

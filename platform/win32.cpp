@@ -70,7 +70,7 @@ WNDPROC GetWindowLongA(HWND hWnd, int nIndex) {
 LRESULT CallWindowProcA(const WNDPROC& proc, HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   if (proc == nullptr) return 0;
   // A copy keeps the procedure alive while it runs, even if it uninstalls itself.
-  const WNDPROC keep = proc;
+  const WNDPROC keep = proc;  // NOLINT(performance-unnecessary-copy-initialization)
   return (*keep)(hWnd, uMsg, wParam, lParam);
 }
 
