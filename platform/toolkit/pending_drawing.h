@@ -52,8 +52,12 @@ class PendingDrawing {
 
   bool Active() const { return active_; }
   void Start() { active_ = true; }
-  // Requests are kept no more; the list holds what is still to be drawn.
-  void Stop() { active_ = false; }
+  // Requests are kept no more; the list holds what is still to be drawn, and once that is drawn
+  // its room goes back to the heap, since it is not needed again.
+  void Stop() {
+    active_ = false;
+    if (requests_.empty()) Release();
+  }
   bool Full() const { return requests_.size() >= kMostRequests; }
   bool Empty() const { return requests_.empty(); }
 
@@ -90,6 +94,10 @@ class PendingDrawing {
     for (const PendingRequest& request : requests) draw(request, texts);
     requests.clear();
     texts.clear();
+    if (!active_) {
+      Release();
+      return;
+    }
     if (requests_.empty()) requests_.swap(requests);
     if (texts_.empty()) texts_.swap(texts);
   }
@@ -100,6 +108,11 @@ class PendingDrawing {
   }
 
  private:
+  void Release() {
+    std::vector<PendingRequest>().swap(requests_);
+    std::vector<PendingText>().swap(texts_);
+  }
+
   bool active_ = false;
   std::vector<PendingRequest> requests_;
   std::vector<PendingText> texts_;
