@@ -27,6 +27,7 @@
 #include "platform/application.h"
 #include "platform/form.h"
 #include "platform/internal.h"
+#include "platform/toolkit/event_messages.h"
 
 namespace platform::internal {
 
@@ -35,27 +36,6 @@ QString FromUtf8(std::string_view text);
 
 // The factory registered for a user-control class; null when none is.
 const UserControlFactory* FindUserControlFactory(std::string_view className);
-
-// Toolkit events as window messages.
-std::int16_t ShiftMask(Qt::KeyboardModifiers modifiers);
-// The modifiers held with a key. A modifier key itself counts as held while it is down and as
-// released with its release, as the desktop reports it, whatever the event source put in.
-Qt::KeyboardModifiers KeyModifiers(const QKeyEvent* key);
-bool IsInput(const QEvent* event);
-bool IsTabKey(const QKeyEvent* key);
-
-// Bit 29 of a key message's lParam, its context code: Alt is held.
-inline constexpr LPARAM kAltContext = LPARAM{1} << 29;
-
-struct Message {
-  UINT msg = 0;
-  WPARAM wParam = 0;
-  LPARAM lParam = 0;
-};
-
-// The message of a toolkit event on one of the platform's windows, if it has one. Tab and
-// Shift+Tab stay the toolkit's focus navigation.
-std::optional<Message> MessageFor(const QEvent* event, bool isForm, bool mdiChild);
 
 // Windows whose leave was held back: the toolkit said the pointer left them when a modal window
 // came up, though the pointer never moved. Whether it left is settled when the pointer is next
