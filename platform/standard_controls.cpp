@@ -12,14 +12,6 @@
 
 namespace platform::internal {
 
-QColor ToQColor(COLORREF color) {
-  return QColor::fromRgb(ToPixel(color));
-}
-
-QString FromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 namespace {
 
 Qt::Alignment HorizontalAlignment(Alignment align) {

@@ -27,16 +27,12 @@
 #include "platform/application.h"
 #include "platform/form.h"
 #include "platform/internal.h"
+#include "platform/toolkit/control_classes.h"
+#include "platform/toolkit/conversions.h"
 #include "platform/toolkit/event_messages.h"
 #include "platform/toolkit/platform_window.h"
 
 namespace platform::internal {
-
-QColor ToQColor(COLORREF color);
-QString FromUtf8(std::string_view text);
-
-// The factory registered for a user-control class; null when none is.
-const UserControlFactory* FindUserControlFactory(std::string_view className);
 
 // A control of the layout; the form owns every one.
 class ControlImpl : public Control {
