@@ -1,14 +1,31 @@
 // The form's standard controls on the toolkit's own widgets: text boxes, combo boxes, labels,
 // lines and outlines, in the system colours.
-#include "platform/toolkit/form_internal.h"
+#include "platform/toolkit/standard_controls.h"
 
+#include <QColor>
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLine>
 #include <QLineEdit>
+#include <QObject>
 #include <QPainter>
+#include <QPalette>
+#include <QPoint>
 #include <QRect>
+#include <QString>
+#include <QWidget>
 #include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/form.h"
+#include "platform/internal.h"
+#include "platform/toolkit/control_impl.h"
+#include "platform/toolkit/conversions.h"
+#include "platform/win32.h"
 
 namespace platform::internal {
 

@@ -28,80 +28,13 @@
 #include "platform/form.h"
 #include "platform/internal.h"
 #include "platform/toolkit/control_classes.h"
+#include "platform/toolkit/control_impl.h"
 #include "platform/toolkit/conversions.h"
 #include "platform/toolkit/event_messages.h"
 #include "platform/toolkit/platform_window.h"
+#include "platform/toolkit/standard_controls.h"
 
 namespace platform::internal {
-
-// A control of the layout; the form owns every one.
-class ControlImpl : public Control {
- public:
-  ControlImpl(const ControlLayout& layout, QWidget* widget)
-      : name_(layout.Name), kind_(layout.Kind), widget_(widget) {
-    // The standard controls' windows have a handle and a procedure chain too; the toolkit
-    // handles their input itself.
-    hWnd_ = internal::RegisterWindow(nullptr, nullptr);
-  }
-  ~ControlImpl() override { internal::UnregisterWindow(hWnd_); }
-
-  const std::string& Name() const override { return name_; }
-  ControlKind Kind() const override { return kind_; }
-  HWND hWnd() const override { return hWnd_; }
-  bool Visible() const override { return !widget_->isHidden(); }
-  void SetVisible(bool visible) override { widget_->setHidden(!visible); }
-  bool SetFocus() override {
-    if (widget_->isHidden() || !widget_->isEnabled() || widget_->focusPolicy() == Qt::NoFocus) {
-      return false;
-    }
-    widget_->setFocus(Qt::OtherFocusReason);
-    return true;
-  }
-  bool HasFocus() const override {
-    const QWidget* focus = QApplication::focusWidget();
-    return focus != nullptr && (focus == widget_ || widget_->isAncestorOf(focus));
-  }
-  std::string Text() const override { return {}; }
-  void SetText(std::string_view) override {}
-  void SetChangeHandler(std::function<void()> handler) override { change_ = std::move(handler); }
-  int SelStart() const override { return 0; }
-  void SetSelStart(int) override {}
-  UserControl* Object() const override { return nullptr; }
-  void SetAccessibleName(std::string_view name) override {
-    // Unchanged names cost nothing: the toolkit announces every change to assistive technology.
-    if (const QString value = FromUtf8(name); widget_->accessibleName() != value) {
-      widget_->setAccessibleName(value);
-    }
-  }
-
-  QWidget* Widget() const { return widget_; }
-  virtual void Detach() {}
-
- protected:
-  void RaiseChange() {
-    // A copy, so that a handler may replace itself while it runs.
-    if (const std::function<void()> handler = change_) handler();
-  }
-  void SetHandle(HWND hWnd) {
-    internal::UnregisterWindow(hWnd_);
-    hWnd_ = hWnd;
-  }
-
-  std::string name_;
-  ControlKind kind_;
-  QWidget* widget_;
-  HWND hWnd_ = 0;
-  std::function<void()> change_;
-};
-
-// Every colour the form's standard controls are drawn with comes from the system colours, the
-// form's background for its window colour; none from the desktop's theme, which may be dark
-// while the form is not. Message boxes are windows of their own and follow the desktop.
-QPalette SystemPalette(COLORREF back);
-// A text box, combo box, label, line or outline of the layout, on `parent`; a label's background
-// is the form's unless the layout gives one.
-std::unique_ptr<ControlImpl> MakeStandardControl(const ControlLayout& layout, QWidget* parent,
-                                                 COLORREF formBack);
 
 class UserControlHost;
 
