@@ -95,7 +95,7 @@ bool UserControlHost::AmbientUserMode() const {
   return form_.UserMode();
 }
 bool UserControlHost::AmbientDisplayAsDefault() const {
-  return form_.IsDefault(name_);
+  return form_.IsDefault(Name());
 }
 Form& UserControlHost::Parent() const {
   return form_;

@@ -68,11 +68,16 @@ class ControlImpl : public Control {
     // A copy, so that a handler may replace itself while it runs.
     if (const std::function<void()> handler = change_) handler();
   }
+  // A control whose window is one of the platform's takes that window's handle for the one it
+  // was made with.
   void SetHandle(HWND hWnd) {
     internal::UnregisterWindow(hWnd_);
     hWnd_ = hWnd;
   }
+  // The window whose handle the control took has given it up: the control has none from now on.
+  void ForgetHandle() { hWnd_ = 0; }
 
+ private:
   std::string name_;
   ControlKind kind_;
   QWidget* widget_;

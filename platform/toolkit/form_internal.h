@@ -102,7 +102,7 @@ class UserControlHost final : public ControlImpl, public ControlBase {
   void Detach() override {
     widget_->Attach(nullptr);
     widget_->Unregister();
-    hWnd_ = 0;
+    ForgetHandle();
   }
   LRESULT InnermostProcedure(UINT msg, WPARAM wParam, LPARAM lParam);
   bool TakesAccessKey(char key) const {
@@ -168,7 +168,7 @@ class UserControlHost final : public ControlImpl, public ControlBase {
   void PropertyChanged(std::string_view) override { AnnounceName(); }
   bool AmbientUserMode() const override;
   bool AmbientDisplayAsDefault() const override;
-  std::string ExtenderName() const override { return name_; }
+  std::string ExtenderName() const override { return Name(); }
   Form& Parent() const override;
 
   void PaintSurface(QPaintEvent* event);
