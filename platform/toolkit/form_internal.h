@@ -27,6 +27,7 @@
 #include "platform/application.h"
 #include "platform/form.h"
 #include "platform/internal.h"
+#include "platform/toolkit/announcer.h"
 #include "platform/toolkit/control_classes.h"
 #include "platform/toolkit/control_impl.h"
 #include "platform/toolkit/conversions.h"
@@ -59,28 +60,6 @@ class UserControlWidget final : public QWidget,
 
  private:
   UserControlHost* host_ = nullptr;
-};
-
-// Reads a form's messages out to assistive technology: an empty widget, which takes no room,
-// no input and no focus, shown afresh for each message.
-class Announcer final : public QWidget, public internal::AccessibleAnnouncer {
- public:
-  explicit Announcer(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFocusPolicy(Qt::NoFocus);
-    setGeometry(0, 0, 0, 0);
-    hide();
-  }
-  std::string AnnouncedText() const override { return text_; }
-  void Announce(std::string_view message) {
-    if (!parentWidget()->isVisible()) return;
-    hide();
-    text_ = std::string(message);
-    show();
-  }
-
- private:
-  std::string text_;
 };
 
 class FormImpl;
