@@ -32,42 +32,12 @@
 #include "platform/toolkit/control_impl.h"
 #include "platform/toolkit/conversions.h"
 #include "platform/toolkit/event_messages.h"
+#include "platform/toolkit/form_widget.h"
 #include "platform/toolkit/platform_window.h"
 #include "platform/toolkit/standard_controls.h"
 #include "platform/toolkit/user_control_host.h"
 
 namespace platform::internal {
-
-class FormWidget final : public QWidget, public PlatformWindow {
- public:
-  FormWidget() : PlatformWindow(this) { setMouseTracking(true); }
-  void Attach(FormImpl* form) { form_ = form; }
-  bool ToolkitEvent(QEvent* event) { return QWidget::event(event); }
-
- protected:
-  bool event(QEvent* event) override;
-  void closeEvent(QCloseEvent*) override {
-    // The window has no close button; a close request from the window manager ends the
-    // program as Exit does.
-    EndProgram();
-  }
-
- private:
-  FormImpl* form_ = nullptr;
-};
-
-// Access keys are typed with Alt anywhere in the form, so the form watches all keys before
-// they reach the focused control; it also hears first where the pointer is.
-class AccessKeyFilter final : public QObject {
- public:
-  explicit AccessKeyFilter(FormImpl& form) : form_(form) {}
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
-  FormImpl& form_;
-};
 
 class FormImpl final : public Form {
  public:
