@@ -1,22 +1,48 @@
 // The form: its window built from a layout (controls, stacking, tab order, names for assistive
 // technology, icon), its access keys typed with Alt, and creating it.
-#include "platform/toolkit/form_internal.h"
+#include "platform/toolkit/form_impl.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QIcon>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QObject>
 #include <QPixmap>
+#include <QRgb>
 #include <QTimer>
+#include <QWidget>
 #include <QWindow>
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstddef>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
-#include "platform/application.h"
+#include "platform/accessibility.h"
+#include "platform/form.h"
+#include "platform/internal.h"
+#include "platform/property_bag.h"
+#include "platform/result.h"
+#include "platform/toolkit/announcer.h"
+#include "platform/toolkit/control_classes.h"
+#include "platform/toolkit/control_impl.h"
+#include "platform/toolkit/conversions.h"
 #include "platform/toolkit/default_font_scope.h"
+#include "platform/toolkit/form_widget.h"
+#include "platform/toolkit/platform_window.h"
+#include "platform/toolkit/standard_controls.h"
+#include "platform/toolkit/user_control_host.h"
+#include "platform/user_control.h"
+#include "platform/win32.h"
 #include "platform/window_frame.h"
 
 namespace platform::internal {

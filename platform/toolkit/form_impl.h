@@ -1,41 +1,28 @@
-// Internal to platform/'s form host: the toolkit-side classes and helpers that its source files
-// share (the translation of events into messages, their routing, the standard controls, the
-// user-control host, the form and its class registry). Unlike internal.h this header brings in
-// the toolkit; only the form host's own files include it.
+// The form: its window, the controls of its layout, which it owns and keeps in layout order, their
+// look-up by name, its default control and access keys, and Load once before the first show
+// (form_building.cpp, which also builds it). Toolkit types inside; included by platform's sources
+// only.
 #pragma once
 
-#include <QAccessible>
-#include <QApplication>
-#include <QColor>
 #include <QEvent>
-#include <QKeyEvent>
-#include <QPalette>
-#include <QPoint>
-#include <QString>
 #include <QWidget>
-#include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "platform/accessibility.h"
-#include "platform/application.h"
 #include "platform/form.h"
 #include "platform/internal.h"
+#include "platform/property_bag.h"
+#include "platform/result.h"
 #include "platform/toolkit/announcer.h"
-#include "platform/toolkit/control_classes.h"
 #include "platform/toolkit/control_impl.h"
 #include "platform/toolkit/conversions.h"
-#include "platform/toolkit/event_messages.h"
 #include "platform/toolkit/form_widget.h"
-#include "platform/toolkit/platform_window.h"
-#include "platform/toolkit/standard_controls.h"
 #include "platform/toolkit/user_control_host.h"
+#include "platform/win32.h"
 
 namespace platform::internal {
 
