@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <ranges>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,18 +40,17 @@ class FormImpl final : public Form {
   bool MDIChild() const override { return mdiChild_; }
   const std::vector<Control*>& Controls() const override { return controlList_; }
   Control* FindControl(std::string_view name) const override {
-    for (Control* control : controlList_) {
-      if (EqualsIgnoringCase(control->Name(), name)) return control;
+    for (const ControlEntry& entry : controls_) {
+      if (EqualsIgnoringCase(entry.control->Name(), name)) return entry.control.get();
     }
     return nullptr;
   }
   Control* ActiveControl() const override {
     const QWidget* focus = widget_->focusWidget();
     if (focus == nullptr) return nullptr;
-    for (const auto& control : controls_) {
-      if (control->Widget() == focus || control->Widget()->isAncestorOf(focus)) {
-        return control.get();
-      }
+    for (const ControlEntry& entry : controls_) {
+      QWidget* widget = entry.control->Widget();
+      if (widget == focus || widget->isAncestorOf(focus)) return entry.control.get();
     }
     return nullptr;
   }
@@ -74,16 +74,9 @@ class FormImpl final : public Form {
     }
     return 0;
   }
-  bool PressAccessKey(char key) {
-    if (!widget_->isActiveWindow()) return false;
-    for (UserControlHost* host : userControls_) {
-      if (host->TakesAccessKey(key)) {
-        host->PressAccessKey(key);
-        return true;
-      }
-    }
-    return false;
-  }
+  // While the form is active, the first user control in layout order that takes the key gets
+  // it; false when none does.
+  bool PressAccessKey(char key);
   FormWidget* Widget() const { return widget_; }
   COLORREF BackColor() const { return backColor_; }
   bool UserMode() const { return userMode_; }
@@ -92,20 +85,30 @@ class FormImpl final : public Form {
   }
 
  private:
-  UserControlHost* FindUserControl(std::string_view name) const {
-    for (UserControlHost* host : userControls_) {
-      if (EqualsIgnoringCase(host->Name(), name)) return host;
-    }
-    return nullptr;
+  // A control of the form, which the form owns; `host` is the same control when it is a user
+  // control, null for a standard one.
+  struct ControlEntry {
+    std::unique_ptr<ControlImpl> control;
+    UserControlHost* host = nullptr;
+  };
+
+  // The user controls among the controls, in layout order.
+  auto UserControls() const {
+    return controls_ |
+           std::views::filter([](const ControlEntry& entry) { return entry.host != nullptr; }) |
+           std::views::transform(&ControlEntry::host);
   }
+  UserControlHost* FindUserControl(std::string_view name) const;
+  void Add(std::unique_ptr<ControlImpl> control, UserControlHost* host);
   void Remove(ControlImpl* control);
 
   FormWidget* widget_;
   Announcer* announcer_;
   std::unique_ptr<AccessKeyFilter> filter_;
-  std::vector<std::unique_ptr<ControlImpl>> controls_;
+  // The controls in layout order, the one record of them. controlList_ holds the same controls
+  // as Controls() hands them out, kept in step by Add and Remove alone.
+  std::vector<ControlEntry> controls_;
   std::vector<Control*> controlList_;
-  std::vector<UserControlHost*> userControls_;
   std::vector<std::string> tabOrder_;
   std::function<void()> load_;
   bool loaded_ = false;
