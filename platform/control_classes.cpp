@@ -1,5 +1,13 @@
 // The user-control classes a layout can name, each with the factory that makes its objects.
-#include "platform/toolkit/form_internal.h"
+#include "platform/toolkit/control_classes.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/user_control.h"
 
 namespace platform {
 namespace {

@@ -1,8 +1,15 @@
 // Toolkit events of the platform's own windows as window messages: virtual keys, the mouse
 // keys and modifier bits, and the message numbers of each event.
-#include "platform/toolkit/form_internal.h"
+#include "platform/toolkit/event_messages.h"
 
+#include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPoint>
+#include <cstdint>
+#include <optional>
+
+#include "platform/win32.h"
 
 namespace platform::internal {
 

@@ -1,13 +1,24 @@
 // How a toolkit event on one of the platform's windows reaches its procedures: the message is
 // sent with the event kept aside (the pending event) for the innermost procedure, and pointer
 // leaves that a modal window faked are held back until the pointer is heard of again.
-#include "platform/toolkit/form_internal.h"
+#include "platform/toolkit/platform_window.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPoint>
 #include <QRegion>
+#include <QWidget>
 #include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/internal.h"
+#include "platform/toolkit/event_messages.h"
+#include "platform/win32.h"
 
 namespace platform::internal {
 

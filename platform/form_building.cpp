@@ -1,22 +1,48 @@
 // The form: its window built from a layout (controls, stacking, tab order, names for assistive
 // technology, icon), its access keys typed with Alt, and creating it.
-#include "platform/toolkit/form_internal.h"
+#include "platform/toolkit/form_impl.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QIcon>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QObject>
 #include <QPixmap>
+#include <QRgb>
 #include <QTimer>
+#include <QWidget>
 #include <QWindow>
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstddef>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
-#include "platform/application.h"
+#include "platform/accessibility.h"
+#include "platform/form.h"
+#include "platform/internal.h"
+#include "platform/property_bag.h"
+#include "platform/result.h"
+#include "platform/toolkit/announcer.h"
+#include "platform/toolkit/control_classes.h"
+#include "platform/toolkit/control_impl.h"
+#include "platform/toolkit/conversions.h"
 #include "platform/toolkit/default_font_scope.h"
+#include "platform/toolkit/form_widget.h"
+#include "platform/toolkit/platform_window.h"
+#include "platform/toolkit/standard_controls.h"
+#include "platform/toolkit/user_control_host.h"
+#include "platform/user_control.h"
+#include "platform/win32.h"
 #include "platform/window_frame.h"
 
 namespace platform::internal {
@@ -112,19 +138,15 @@ Status FormImpl::Build(const FormLayout& layout) {
       control = MakeStandardControl(item, widget_, backColor_);
     }
     control->Widget()->setFocusPolicy(Qt::NoFocus);
-    controlList_.push_back(control.get());
-    controls_.push_back(std::move(control));
-    if (host != nullptr) {
-      userControls_.push_back(host);
-      // In the form's Controls already while it loads, as the controls before it are.
-      host->Load(item);
-    }
+    Add(std::move(control), host);
+    // In the form's Controls already while it loads, as the controls before it are.
+    if (host != nullptr) host->Load(item);
   }
   // Labels, lines and outlines lie under every control that has a window of its own.
   for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
-    const ControlKind kind = (*it)->Kind();
+    const ControlKind kind = it->control->Kind();
     if (kind == ControlKind::Label || kind == ControlKind::Line || kind == ControlKind::Shape) {
-      (*it)->Widget()->lower();
+      it->control->Widget()->lower();
     }
   }
   QWidget* previous = nullptr;
@@ -143,9 +165,10 @@ Status FormImpl::Build(const FormLayout& layout) {
   // Names and descriptions for assistive technology.
   for (std::size_t i = 0; i < controls_.size(); ++i) {
     const ControlLayout& item = layout.Controls[i];
-    if (!item.AccessibleName.empty()) controls_[i]->SetAccessibleName(item.AccessibleName);
+    ControlImpl& control = *controls_[i].control;
+    if (!item.AccessibleName.empty()) control.SetAccessibleName(item.AccessibleName);
     if (!item.AccessibleDescription.empty()) {
-      controls_[i]->Widget()->setAccessibleDescription(FromUtf8(item.AccessibleDescription));
+      control.Widget()->setAccessibleDescription(FromUtf8(item.AccessibleDescription));
     }
   }
   // A label's buddy is named after it (it has no access key of its own, so the buddy changes
@@ -156,7 +179,7 @@ Status FormImpl::Build(const FormLayout& layout) {
     if (item.Kind != ControlKind::Label || item.LabelFor.empty()) continue;
     auto* box = static_cast<ControlImpl*>(FindControl(item.LabelFor));
     if (box != nullptr && box->Widget()->accessibleName().isEmpty()) {
-      static_cast<QLabel*>(controls_[i]->Widget())->setBuddy(box->Widget());
+      static_cast<QLabel*>(controls_[i].control->Widget())->setBuddy(box->Widget());
     }
   }
   return {};
@@ -164,9 +187,9 @@ Status FormImpl::Build(const FormLayout& layout) {
 
 FormImpl::~FormImpl() {
   QApplication::instance()->removeEventFilter(filter_.get());
-  for (UserControlHost* host : userControls_) host->Terminate();
+  for (UserControlHost* host : UserControls()) host->Terminate();
   // From here on no event reaches a control or the form's procedures.
-  for (const auto& control : controls_) control->Detach();
+  for (const ControlEntry& entry : controls_) entry.control->Detach();
   widget_->Attach(nullptr);
   widget_->Unregister();
   controls_.clear();
@@ -191,10 +214,21 @@ void FormImpl::Show() {
 
 void FormImpl::SetDefaultControl(std::string_view name) {
   const std::string old = std::exchange(defaultName_, std::string(name));
-  for (UserControlHost* host : userControls_) {
+  for (UserControlHost* host : UserControls()) {
     const bool was = !old.empty() && EqualsIgnoringCase(old, host->Name());
     if (was != IsDefault(host->Name())) host->AmbientChanged("DisplayAsDefault");
   }
+}
+
+bool FormImpl::PressAccessKey(char key) {
+  if (!widget_->isActiveWindow()) return false;
+  for (UserControlHost* host : UserControls()) {
+    if (host->TakesAccessKey(key)) {
+      host->PressAccessKey(key);
+      return true;
+    }
+  }
+  return false;
 }
 
 Result<PropertyBag> FormImpl::SaveSettings(std::string_view name) {
@@ -215,13 +249,24 @@ void FormImpl::UnloadControl(std::string_view name) {
   Remove(host);
 }
 
+UserControlHost* FormImpl::FindUserControl(std::string_view name) const {
+  for (UserControlHost* host : UserControls()) {
+    if (EqualsIgnoringCase(host->Name(), name)) return host;
+  }
+  return nullptr;
+}
+
+void FormImpl::Add(std::unique_ptr<ControlImpl> control, UserControlHost* host) {
+  controlList_.push_back(control.get());
+  controls_.push_back({std::move(control), host});
+}
+
 void FormImpl::Remove(ControlImpl* control) {
   std::erase(controlList_, control);
-  std::erase(userControls_, control);
-  const auto it =
-      std::ranges::find_if(controls_, [control](const auto& c) { return c.get() == control; });
+  const auto it = std::ranges::find_if(
+      controls_, [control](const ControlEntry& entry) { return entry.control.get() == control; });
   if (it == controls_.end()) return;
-  std::shared_ptr<ControlImpl> retired(std::move(*it));
+  std::shared_ptr<ControlImpl> retired(std::move(it->control));
   controls_.erase(it);
   QWidget* widget = retired->Widget();
   widget->hide();

@@ -1036,11 +1036,14 @@ TEST_F(FormTest, DefaultControlIsAnAmbientPropertyWithANotification) {
 TEST_F(FormTest, UnloadingAControlTerminatesItAndRetiresItsWindow) {
   layout_ = SmallForm({ProbeAt("A", 10, 10), ProbeAt("B", 50, 10)});
   Form& form = Make(layout_);
-  const HWND a = form.FindControl("A")->hWnd();
+  Control* unloaded = form.FindControl("A");
+  const HWND a = unloaded->hWnd();
   TakeLog();
   form.UnloadControl("A");
   EXPECT_EQ(TakeLog(), Log{"A Terminate"});
   EXPECT_FALSE(IsWindow(a));
+  // Retired only once the event loop is back, and without a handle until then.
+  EXPECT_EQ(unloaded->hWnd(), 0u);
   EXPECT_EQ(form.FindControl("A"), nullptr);
   ASSERT_EQ(form.Controls().size(), 1u);
   EXPECT_EQ(form.Controls()[0]->Name(), "B");

@@ -1,24 +1,33 @@
 // The form's standard controls on the toolkit's own widgets: text boxes, combo boxes, labels,
 // lines and outlines, in the system colours.
-#include "platform/toolkit/form_internal.h"
+#include "platform/toolkit/standard_controls.h"
 
+#include <QColor>
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLine>
 #include <QLineEdit>
+#include <QObject>
 #include <QPainter>
+#include <QPalette>
+#include <QPoint>
 #include <QRect>
+#include <QString>
+#include <QWidget>
 #include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/form.h"
+#include "platform/internal.h"
+#include "platform/toolkit/control_impl.h"
+#include "platform/toolkit/conversions.h"
+#include "platform/win32.h"
 
 namespace platform::internal {
-
-QColor ToQColor(COLORREF color) {
-  return QColor::fromRgb(ToPixel(color));
-}
-
-QString FromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 namespace {
 
@@ -52,7 +61,7 @@ void SetColours(QWidget* widget, QPalette::ColorRole ground, COLORREF back, QPal
 class TextBoxImpl final : public ControlImpl {
  public:
   TextBoxImpl(const ControlLayout& layout, QWidget* parent)
-      : ControlImpl(layout, new QLineEdit(parent)), edit_(static_cast<QLineEdit*>(widget_)) {
+      : ControlImpl(layout, new QLineEdit(parent)), edit_(static_cast<QLineEdit*>(Widget())) {
     ApplyGeometry(edit_, layout);
     edit_->setFrame(layout.Border);
     edit_->setAlignment(HorizontalAlignment(layout.Align) | Qt::AlignVCenter);
@@ -84,7 +93,7 @@ class TextBoxImpl final : public ControlImpl {
 class ComboBoxImpl final : public ControlImpl {
  public:
   ComboBoxImpl(const ControlLayout& layout, QWidget* parent)
-      : ControlImpl(layout, new QComboBox(parent)), combo_(static_cast<QComboBox*>(widget_)) {
+      : ControlImpl(layout, new QComboBox(parent)), combo_(static_cast<QComboBox*>(Widget())) {
     ApplyGeometry(combo_, layout);
     combo_->setEditable(true);
     // Typed text stays as typed: no completion from the list, nothing added to it.
@@ -128,7 +137,7 @@ class ComboBoxImpl final : public ControlImpl {
 class LabelImpl final : public ControlImpl {
  public:
   LabelImpl(const ControlLayout& layout, QWidget* parent, COLORREF formBack)
-      : ControlImpl(layout, new QLabel(parent)), label_(static_cast<QLabel*>(widget_)) {
+      : ControlImpl(layout, new QLabel(parent)), label_(static_cast<QLabel*>(Widget())) {
     ApplyGeometry(label_, layout);
     label_->setTextFormat(Qt::PlainText);
     // A text wider than the label breaks between words onto the next lines, as far as the

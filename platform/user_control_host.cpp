@@ -1,12 +1,33 @@
 // The control base under each user control: its window, drawing surface, size in twips and
 // ambient properties, and the decoding of its window's messages into the control's events.
-#include "platform/toolkit/form_internal.h"
+#include "platform/toolkit/user_control_host.h"
 
-#include <QAccessible>
+#include <QEvent>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRect>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/font.h"
+#include "platform/form.h"
+#include "platform/gdi.h"
+#include "platform/internal.h"
+#include "platform/property_bag.h"
+#include "platform/toolkit/control_impl.h"
+#include "platform/toolkit/event_messages.h"
+#include "platform/toolkit/form_impl.h"
+#include "platform/toolkit/platform_window.h"
+#include "platform/user_control.h"
+#include "platform/win32.h"
 
 namespace platform::internal {
 
@@ -95,7 +116,7 @@ bool UserControlHost::AmbientUserMode() const {
   return form_.UserMode();
 }
 bool UserControlHost::AmbientDisplayAsDefault() const {
-  return form_.IsDefault(name_);
+  return form_.IsDefault(Name());
 }
 Form& UserControlHost::Parent() const {
   return form_;

@@ -15,7 +15,7 @@
 // up). A leave held back while a message box was open needs no test of its own: hiding a cell the
 // toolkit no longer counts under the pointer sends it no leave, so the held one waits for the
 // next pointer event either way.
-#include "platform/toolkit/form_internal.h"
+#include "platform/toolkit/user_control_host.h"
 
 #include <QAccessible>
 #include <QApplication>
