@@ -14,6 +14,7 @@
 #include "platform/font.h"
 #include "platform/gdi.h"
 #include "platform/win32.h"
+#include "text/characters.h"
 
 class QFont;
 
@@ -143,7 +144,8 @@ int PixelSizeFor(double points);
 // The toolkit's font for a FontDesc, by the two rules above.
 QFont ToolkitFont(const FontDesc& desc);
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+// Names are matched as text/ matches them.
+using text::EqualsIgnoringCase;
 
 // A colour as a surface pixel (0xFFRRGGBB), a system colour resolved to the desktop's.
 std::uint32_t ToPixel(COLORREF color);

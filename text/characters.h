@@ -1,6 +1,7 @@
-// The characters of the program's 8-bit (UTF-8) texts, counted as the toolkit shows them: a
-// button's caption, a box's text. Looks at bytes and knows no locale; what a character means
-// (a digit, a blank, an access key) is each caller's business.
+// The characters of the program's 8-bit (UTF-8) texts, counted as the toolkit shows them (a
+// button's caption, a box's text), and the matching of the names and words the program spells.
+// Looks at bytes and knows no locale; what a character means (a digit, a blank, an access key) is
+// each caller's business.
 #pragma once
 
 #include <cstddef>
@@ -40,6 +41,21 @@ constexpr std::size_t ByteOffset(std::string_view text, std::size_t index) {
     at += CharacterLength(text, at);
   }
   return at;
+}
+
+// Names and words the program itself spells, matched in ASCII case alone: the same in every
+// locale (a byte-wise tolower follows the locale the toolkit sets, where an "I" need not fold to
+// "i"), and cheap enough for the name look-ups made while a form is built.
+constexpr bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  // From the end: the names of a series of controls differ in their last characters.
+  for (std::size_t i = a.size(); i > 0; --i) {
+    if (lower(a[i - 1]) != lower(b[i - 1])) return false;
+  }
+  return true;
 }
 
 static_assert(CharacterCount("M\xC3\xA4rz") == 4);

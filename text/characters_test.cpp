@@ -53,5 +53,36 @@ TEST(Characters, SplitCountAndOffsetsAgree) {
   }
 }
 
+// Names match in ASCII case only: letters fold, every other byte (punctuation that sits 32 apart
+// from another, bytes above ASCII) compares as it is.
+TEST(EqualsIgnoringCase, FoldsAsciiLettersOnly) {
+  struct Case {
+    std::string_view a;
+    std::string_view b;
+    bool equal;
+  };
+  const Case cases[] = {
+      {"cmdNextMonth", "CMDNEXTMONTH", true},
+      {"True", "tRUE", true},
+      {"", "", true},
+      {"Open", "open ", false},
+      {"Zz", "zZ", true},
+      {"a", "b", false},
+      {"cmdDay12", "dmdDay12", false},
+      {"cmdDay12", "cmdDay13", false},
+      {"cmdDay12", "cmdEay12", false},
+      {"@", "`", false},
+      {"[", "{", false},
+      {"^", "~", false},
+      {"1", "\x11", false},
+      {"\xC4", "\xE4", false},
+      {"\xC4", "\xC4", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EqualsIgnoringCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
+    EXPECT_EQ(EqualsIgnoringCase(c.b, c.a), c.equal) << c.b << " / " << c.a;
+  }
+}
+
 }  // namespace
 }  // namespace text
