@@ -21,19 +21,13 @@ struct MotifHints {
   std::int32_t inputMode = 0;
   std::uint32_t status = 0;
 };
+// The bits the program asks for; a bit not set is a function or decoration asked away.
 inline constexpr std::uint32_t kMotifFunctions = 1 << 0;
 inline constexpr std::uint32_t kMotifDecorations = 1 << 1;
-inline constexpr std::uint32_t kMotifFuncResize = 1 << 1;
 inline constexpr std::uint32_t kMotifFuncMove = 1 << 2;
-inline constexpr std::uint32_t kMotifFuncMinimize = 1 << 3;
-inline constexpr std::uint32_t kMotifFuncMaximize = 1 << 4;
 inline constexpr std::uint32_t kMotifFuncClose = 1 << 5;
 inline constexpr std::uint32_t kMotifDecorBorder = 1 << 1;
-inline constexpr std::uint32_t kMotifDecorResize = 1 << 2;
 inline constexpr std::uint32_t kMotifDecorTitle = 1 << 3;
-inline constexpr std::uint32_t kMotifDecorMenu = 1 << 4;
-inline constexpr std::uint32_t kMotifDecorMinimize = 1 << 5;
-inline constexpr std::uint32_t kMotifDecorMaximize = 1 << 6;
 
 // A fixed dialog border without a control box: a border and a title bar, and moving alone (a
 // window manager draws a close button for a window that offers closing). A close request that

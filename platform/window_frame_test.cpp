@@ -157,14 +157,9 @@ TEST(MotifHints, AskForATitleBarAndBorderAndMovingOnly) {
   const MotifHints hints = FixedDialogHints();
   // Both parts are stated; a window manager takes what is not stated as allowed.
   EXPECT_EQ(hints.flags, kMotifFunctions | kMotifDecorations);
+  // Exact values: every other bit (menu, minimise, maximise, resize, close) stays clear.
   EXPECT_EQ(hints.decorations, kMotifDecorBorder | kMotifDecorTitle);
-  EXPECT_EQ(hints.decorations &
-                (kMotifDecorMenu | kMotifDecorMinimize | kMotifDecorMaximize | kMotifDecorResize),
-            0u);
   EXPECT_EQ(hints.functions, kMotifFuncMove);
-  EXPECT_EQ(hints.functions &
-                (kMotifFuncResize | kMotifFuncMinimize | kMotifFuncMaximize | kMotifFuncClose),
-            0u);
 }
 
 TEST(MotifHints, MessageBoxAsksForATitleBarMovingAndClosingOnly) {
