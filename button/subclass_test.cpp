@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "button/button_testing.h"
+#include "platform/win32_testing.h"
 
 namespace button {
 namespace {

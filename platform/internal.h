@@ -112,6 +112,8 @@ bool StoreWindowShape(HWND hWnd, std::optional<std::vector<RECT>> rects);
 void NotePointerWindow(HWND hWnd);
 HWND PointerWindow();  // 0 when none is known (any more)
 void NoteCursorRestored();
+// The cursor set last, or the default once restored (the tests' GetCursor).
+HCURSOR CurrentCursor();
 // The toolkit's shape (a Qt::CursorShape value) for a cursor handle.
 int CursorShapeFor(HCURSOR cursor);
 
