@@ -339,25 +339,18 @@ void FixWindow(QWidget* form, int width, int height) {
   if (Desktop().system == WindowSystem::kX11) AskForAtoms();
 }
 
-QWidget* ShowFixedWindow(QWidget* form) {
-  if (form->isWindow() && !form->isVisible()) {
-    // Where the window system leaves frames to its clients (a Wayland compositor that offers
-    // no server-side frames), a stock window gets the toolkit's own title bar, which draws
-    // minimise, maximise and close whatever the window's flags, and a maximise there ends the
-    // program: the compositor insists on the maximised size, which a window of fixed size
-    // cannot take. There the program draws its own.
-    return Show(form, !Desktop().framedByWindowSystem);
-  }
+QWidget* ShowFixedWindow(QWidget* form, bool ownFrame) {
+  if (form->isWindow() && !form->isVisible()) return Show(form, ownFrame);
   QWidget* window = form->window();
   window->show();
   return window;
 }
 
-QWidget* ShowInOwnFrame(QWidget* form) {
-  if (form->isWindow() && !form->isVisible()) return Show(form, true);
-  return form->window();
-}
-
+// Where the window system leaves frames to its clients (a Wayland compositor that offers no
+// server-side frames), a stock window gets the toolkit's own title bar, which draws minimise,
+// maximise and close whatever the window's flags, and a maximise there ends the program: the
+// compositor insists on the maximised size, which a window of fixed size cannot take. There the
+// program draws its own.
 bool DrawsOwnFrames() {
   return !Desktop().framedByWindowSystem;
 }

@@ -76,18 +76,15 @@ FramePlan PlanFrame(int areaX, int areaY, int areaWidth, int areaHeight, int cli
 // Makes the form's widget a window of fixed size with a title bar and no window buttons.
 void FixWindow(QWidget* form, int width, int height);
 
-// Shows the form's window centred with its frame, and keeps it at its size and in the normal
-// state from then on. Where the toolkit's own title bar would offer maximise (Wayland), the
-// form is shown inside a frame of this file that draws a title bar without buttons; the
-// returned widget is the top-level window either way.
-QWidget* ShowFixedWindow(QWidget* form);
-
-// As ShowFixedWindow, always in the own frame; tests show it on any platform.
-QWidget* ShowInOwnFrame(QWidget* form);
-
 // Whether this platform's windows stand in frames of this file (Wayland) rather than in the
 // window system's.
 bool DrawsOwnFrames();
+
+// Shows the form's window centred with its frame, and keeps it at its size and in the normal
+// state from then on. With ownFrame (DrawsOwnFrames(), where the toolkit's own title bar would
+// offer maximise) the form is shown inside a frame of this file that draws a title bar without
+// buttons; the returned widget is the top-level window either way.
+QWidget* ShowFixedWindow(QWidget* form, bool ownFrame);
 
 // The hints a message box asks of an X11 window manager: a border, a title bar, moving and
 // closing (closing a box is its OK), no minimise or maximise.

@@ -220,7 +220,7 @@ TEST_P(AskedState, WindowComesBackToItsSizeAndTheNormalState) {
     SCOPED_TRACE(ownFrame ? "own frame" : "window system's frame");
     auto* form = new QWidget;
     FixWindow(form, 300, 200);
-    QWidget* window = ownFrame ? ShowInOwnFrame(form) : ShowFixedWindow(form);
+    QWidget* window = ShowFixedWindow(form, ownFrame);
     const std::unique_ptr<QWidget> owner(window);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     const QSize size = window->size();
@@ -264,7 +264,7 @@ TEST(OwnFrame, HoldsTheFormUnderATitleBarThatFollowsItsTitle) {
   auto* form = new ClosingForm;
   FixWindow(form, 300, 200);
   form->setWindowTitle("Orvalen");
-  const std::unique_ptr<QWidget> window(ShowInOwnFrame(form));
+  const std::unique_ptr<QWidget> window(ShowFixedWindow(form, true));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   EXPECT_NE(window.get(), form);
   EXPECT_EQ(form->window(), window.get());
@@ -316,8 +316,7 @@ QWidget* FixedForm() {
 // A window with a message box shown over it, each in the own frame or the window system's.
 struct BoxOverWindow {
   explicit BoxOverWindow(bool ownFrame)
-      : window(ownFrame ? ShowInOwnFrame(FixedForm()) : ShowFixedWindow(FixedForm())),
-        box(window.get()) {
+      : window(ShowFixedWindow(FixedForm(), ownFrame)), box(window.get()) {
     // The window is up before the box opens over it, as About opens over it.
     windowExposed = QTest::qWaitForWindowExposed(window.get());
     box.setWindowTitle("Orvalen");
