@@ -184,8 +184,8 @@ enum TokenKind : std::uint32_t {
   kBlanks,
 };
 struct Token {
-  TokenKind Kind;
-  int Value;  // the number, or the month of a month name
+  TokenKind kind;
+  int value;  // the number, or the month of a month name
 };
 constexpr std::size_t kMaxTokens = 6;
 
@@ -350,10 +350,10 @@ Result<CalendarDate> ParseDate(std::string_view text) {
       ++i;
     }
     tokens[count++] = token;
-    shape = shape << 4 | token.Kind;
+    shape = shape << 4 | token.kind;
   }
 
-  const auto value = [&tokens](std::size_t index) { return tokens[index].Value; };
+  const auto value = [&tokens](std::size_t index) { return tokens[index].value; };
   switch (shape) {
     // July/2005, Jul/2005
     case Shape(kMonthName, kSlash, kNumber4):
