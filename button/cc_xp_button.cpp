@@ -31,12 +31,13 @@ std::vector<std::string_view> Characters(std::string_view caption) {
 
 }  // namespace
 
-void ccXPButton::zSubclass_Proc(bool /*bBefore*/, bool& /*bHandled*/, std::int32_t& /*lReturn*/,
-                                std::int32_t& /*lng_hWnd*/, std::int32_t& uMsg,
-                                std::int32_t& wParam, std::int32_t& /*lParam*/) {
+void ccXPButton::zSubclass_Proc(bool /*bBefore*/, bool& /*bHandled*/,
+                                platform::LRESULT& /*lReturn*/, platform::HWND& /*lng_hWnd*/,
+                                platform::UINT& uMsg, platform::WPARAM& wParam,
+                                platform::LPARAM& /*lParam*/) {
   // Told apart by the message alone: only the own window registers WM_MOUSELEAVE, only the
   // parent form the activation message.
-  switch (static_cast<platform::UINT>(uMsg)) {
+  switch (uMsg) {
     case platform::WM_MOUSELEAVE:
       MouseLeft();
       break;
