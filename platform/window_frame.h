@@ -45,10 +45,21 @@ struct Point {
   int x = 0;
   int y = 0;
 };
+// A part of the screen, such as its work area, and the size of a client area, in pixels: two
+// types, so that the one cannot be passed for the other.
+struct Area {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+struct Size {
+  int width = 0;
+  int height = 0;
+};
 // Where the client area's top-left corner goes so that the whole frame stands in the centre of
-// the area (x, y, width, height). An odd pixel left over goes right and down.
-Point CentredClientOrigin(int areaX, int areaY, int areaWidth, int areaHeight, int clientWidth,
-                          int clientHeight, FrameExtents frame);
+// the area. An odd pixel left over goes right and down.
+Point CentredClientOrigin(Area area, Size client, FrameExtents frame);
 
 // What to do about the frame's place after the window system has told something about it.
 // A window manager frames, sizes, states the extents of and places a new window in an order of
@@ -70,8 +81,7 @@ struct FramePlan {
   FrameStep step = FrameStep::kWait;
   Point corner;  // for kMove
 };
-FramePlan PlanFrame(int areaX, int areaY, int areaWidth, int areaHeight, int clientWidth,
-                    int clientHeight, const FrameSeen& seen);
+FramePlan PlanFrame(Area area, Size client, const FrameSeen& seen);
 
 // Makes the form's widget a window of fixed size with a title bar and no window buttons.
 void FixWindow(QWidget* form, int width, int height);
