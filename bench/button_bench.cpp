@@ -23,6 +23,7 @@
 #include "button/cc_xp_button.h"
 #include "platform/application.h"
 #include "platform/form.h"
+#include "platform/win32_testing.h"
 
 namespace {
 
@@ -167,22 +168,22 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (run.error_occurred) continue;
       const std::string& name = run.run_name.function_name;
       if (run.run_type == Run::RT_Aggregate) {
-        if (run.aggregate_name == "median") medians[name] = run.GetAdjustedRealTime();
+        if (run.aggregate_name == "median") medians_[name] = run.GetAdjustedRealTime();
       } else if (run.iterations > 0) {
-        single[name] = run.GetAdjustedRealTime();
+        single_[name] = run.GetAdjustedRealTime();
       }
     }
     ConsoleReporter::ReportRuns(runs);
   }
   const double* PerIteration(const std::string& name) const {
-    if (const auto it = medians.find(name); it != medians.end()) return &it->second;
-    if (const auto it = single.find(name); it != single.end()) return &it->second;
+    if (const auto it = medians_.find(name); it != medians_.end()) return &it->second;
+    if (const auto it = single_.find(name); it != single_.end()) return &it->second;
     return nullptr;
   }
 
  private:
-  std::map<std::string, double> medians;
-  std::map<std::string, double> single;
+  std::map<std::string, double> medians_;
+  std::map<std::string, double> single_;
 };
 
 // Settings for a fair comparison unless the command line gives others (a later flag wins).

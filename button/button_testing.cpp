@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/test_probe.h"
+#include "platform/win32_testing.h"
 
 namespace button {
 

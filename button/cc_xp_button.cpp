@@ -8,6 +8,7 @@
 #include "button/colors.h"
 #include "platform/application.h"
 #include "platform/form.h"
+#include "text/characters.h"
 
 namespace button {
 namespace {
@@ -16,38 +17,27 @@ using platform::COLORREF;
 
 constexpr std::int16_t LeftButton = 1;
 
-// The characters of an 8-bit (UTF-8) text: a multi-byte character counts as one, a byte that
-// starts no valid sequence counts as one by itself.
-std::vector<std::string_view> Characters(std::string_view text) {
+// The caption's characters as the caption shows them, so that the access key is the character
+// drawn underlined.
+std::vector<std::string_view> Characters(std::string_view caption) {
   std::vector<std::string_view> characters;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = lead < 0x80           ? 1
-                         : (lead >> 5) == 0x6  ? 2
-                         : (lead >> 4) == 0xE  ? 3
-                         : (lead >> 3) == 0x1E ? 4
-                                               : 1;
-    if (i + length > text.size()) length = 1;
-    for (std::size_t k = 1; k < length; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
-        length = 1;
-        break;
-      }
-    }
-    characters.push_back(text.substr(i, length));
-    i += length;
+  for (std::size_t at = 0; at < caption.size();) {
+    const std::size_t length = text::CharacterLength(caption, at);
+    characters.push_back(caption.substr(at, length));
+    at += length;
   }
   return characters;
 }
 
 }  // namespace
 
-void ccXPButton::zSubclass_Proc(bool /*bBefore*/, bool& /*bHandled*/, std::int32_t& /*lReturn*/,
-                                std::int32_t& /*lng_hWnd*/, std::int32_t& uMsg,
-                                std::int32_t& wParam, std::int32_t& /*lParam*/) {
+void ccXPButton::zSubclass_Proc(bool /*bBefore*/, bool& /*bHandled*/,
+                                platform::LRESULT& /*lReturn*/, platform::HWND& /*lng_hWnd*/,
+                                platform::UINT& uMsg, platform::WPARAM& wParam,
+                                platform::LPARAM& /*lParam*/) {
   // Told apart by the message alone: only the own window registers WM_MOUSELEAVE, only the
   // parent form the activation message.
-  switch (static_cast<platform::UINT>(uMsg)) {
+  switch (uMsg) {
     case platform::WM_MOUSELEAVE:
       MouseLeft();
       break;

@@ -45,8 +45,9 @@ class ccXPButton final : public platform::UserControl {
  public:
   // Interception call-back: the stubs of SubclassData hand it the watched messages of the
   // control's own window and of its form's window.
-  void zSubclass_Proc(bool bBefore, bool& bHandled, std::int32_t& lReturn, std::int32_t& lng_hWnd,
-                      std::int32_t& uMsg, std::int32_t& wParam, std::int32_t& lParam);
+  void zSubclass_Proc(bool bBefore, bool& bHandled, platform::LRESULT& lReturn,
+                      platform::HWND& lng_hWnd, platform::UINT& uMsg, platform::WPARAM& wParam,
+                      platform::LPARAM& lParam);
   // Moves the mouse pointer to the centre of the button.
   void SnapMouseTo();
   platform::HWND hWnd() const;
@@ -146,9 +147,9 @@ class ccXPButton final : public platform::UserControl {
   std::array<platform::COLORREF, 3> SideBottomColors{};
 
   // Declared last so that it is destroyed first: its stubs call back into this object.
-  Subclasser SubclassData{[this](bool bBefore, bool& bHandled, std::int32_t& lReturn,
-                                 std::int32_t& lng_hWnd, std::int32_t& uMsg, std::int32_t& wParam,
-                                 std::int32_t& lParam) {
+  Subclasser SubclassData{[this](bool bBefore, bool& bHandled, platform::LRESULT& lReturn,
+                                 platform::HWND& lng_hWnd, platform::UINT& uMsg,
+                                 platform::WPARAM& wParam, platform::LPARAM& lParam) {
     zSubclass_Proc(bBefore, bHandled, lReturn, lng_hWnd, uMsg, wParam, lParam);
   }};
 };

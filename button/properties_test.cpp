@@ -34,6 +34,8 @@ TEST(AccessKey, CharacterAfterTheFirstSingleMarkerFoundWhileTheLoopRuns) {
       {"Save &As", "a"},
       {"No marker", ""},
       {"x&\xC3\x89t\xC3\xA9", "\xC3\x89"},  // a multi-byte character is one character
+      // A stray continuation byte is one character, as it shows: one mark, drawn underlined.
+      {"x&\xA9", "\xA9"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);

@@ -38,9 +38,10 @@ class DispatchScope {
   }
 };
 
-bool Contains(const std::vector<std::int32_t>& list, std::int32_t uMsg) {
+// The lists keep message numbers as WatchMessage takes them.
+bool Contains(const std::vector<std::int32_t>& list, platform::UINT uMsg) {
   for (const std::int32_t entry : list) {
-    if (entry == uMsg) return true;
+    if (static_cast<platform::UINT>(entry) == uMsg) return true;
   }
   return false;
 }
@@ -69,19 +70,17 @@ void Subclasser::Unlink(platform::HWND hWnd, SubclassStub& stub) {
 platform::LRESULT SubclassStub::Deliver(platform::HWND hWnd, platform::UINT uMsg,
                                         platform::WPARAM wParam, platform::LPARAM lParam) {
   const DispatchScope scope;
-  std::int32_t lReturn = 0;
+  platform::LRESULT lReturn = 0;
   bool bHandled = false;
-  std::int32_t lng_hWnd = static_cast<std::int32_t>(hWnd);
-  std::int32_t msg = static_cast<std::int32_t>(uMsg);
-
-  if (!beforeMsgs_.empty() && owner_ != nullptr && Contains(beforeMsgs_, msg)) {
-    (*owner_)(true, bHandled, lReturn, lng_hWnd, msg, wParam, lParam);
+  // The owner may rewrite the window, the message and its parameters before the phase after
+  // it: the arguments are this call's own copies.
+  if (!beforeMsgs_.empty() && owner_ != nullptr && Contains(beforeMsgs_, uMsg)) {
+    (*owner_)(true, bHandled, lReturn, hWnd, uMsg, wParam, lParam);
     if (bHandled) return lReturn;
   }
-  lReturn = platform::CallWindowProcA(prevWndProc_, static_cast<platform::HWND>(lng_hWnd),
-                                      static_cast<platform::UINT>(msg), wParam, lParam);
-  if (!afterMsgs_.empty() && owner_ != nullptr && Contains(afterMsgs_, msg)) {
-    (*owner_)(false, bHandled, lReturn, lng_hWnd, msg, wParam, lParam);
+  lReturn = platform::CallWindowProcA(prevWndProc_, hWnd, uMsg, wParam, lParam);
+  if (!afterMsgs_.empty() && owner_ != nullptr && Contains(afterMsgs_, uMsg)) {
+    (*owner_)(false, bHandled, lReturn, hWnd, uMsg, wParam, lParam);
   }
   return lReturn;
 }

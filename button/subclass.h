@@ -19,9 +19,9 @@ inline constexpr std::int32_t HookAfter = 1;   // after the window's own procedu
 inline constexpr std::int32_t HookBefore = 2;  // before it
 
 // The owner's call-back, with the parameters of zSubclass_Proc.
-using SubclassCallback =
-    std::function<void(bool bBefore, bool& bHandled, std::int32_t& lReturn, std::int32_t& lng_hWnd,
-                       std::int32_t& uMsg, std::int32_t& wParam, std::int32_t& lParam)>;
+using SubclassCallback = std::function<void(
+    bool bBefore, bool& bHandled, platform::LRESULT& lReturn, platform::HWND& lng_hWnd,
+    platform::UINT& uMsg, platform::WPARAM& wParam, platform::LPARAM& lParam)>;
 
 // A stub is an ordinary window procedure object: no generated code, no executable memory, so
 // nothing here builds instructions, resolves entry points or patches bytes. It holds what it

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "button/button_testing.h"
+#include "platform/win32_testing.h"
 
 namespace button {
 namespace {
@@ -44,9 +45,9 @@ class Window {
 // An owner whose call-back logs every delivery and does what the test sets.
 struct Owner {
   Owner(std::string name, std::vector<std::string>& log)
-      : interception([this, name, &log](bool bBefore, bool& bHandled, std::int32_t& lReturn,
-                                        std::int32_t& lng_hWnd, std::int32_t& uMsg,
-                                        std::int32_t& wParam, std::int32_t& lParam) {
+      : interception([this, name, &log](bool bBefore, bool& bHandled, LRESULT& lReturn,
+                                        HWND& lng_hWnd, UINT& uMsg, platform::WPARAM& wParam,
+                                        platform::LPARAM& lParam) {
           log.push_back(name + (bBefore ? " before " : " after ") + std::to_string(uMsg) + " " +
                         std::to_string(lReturn));
           if (onCall) onCall(bBefore, bHandled, lReturn, lng_hWnd, uMsg, wParam, lParam);
@@ -112,23 +113,23 @@ TEST(Interception, BeforePhaseCanFinishTheMessageOrRewriteIt) {
        {"owner before 1025 0"},
        0},
       {"bHandled with a result of its own",
-       [](bool, bool& bHandled, std::int32_t& lReturn, auto&, auto&, auto&, auto&) {
+       [](bool, bool& bHandled, LRESULT& lReturn, auto&, auto&, auto&, auto&) {
          bHandled = true;
          lReturn = 42;
        },
        {"owner before 1025 0"},
        42},
       {"rewritten message and parameters reach the window procedure",
-       [](bool, bool&, auto&, auto&, std::int32_t& uMsg, std::int32_t& wParam,
-          std::int32_t& lParam) {
-         uMsg = static_cast<std::int32_t>(kOther);
+       [](bool, bool&, auto&, auto&, UINT& uMsg, platform::WPARAM& wParam,
+          platform::LPARAM& lParam) {
+         uMsg = kOther;
          wParam = -5;
          lParam = 6;
        },
        {"owner before 1025 0", "window 1026 -5 6"},
        2026},
       {"after phase may set the result",
-       [](bool bBefore, bool&, std::int32_t& lReturn, auto&, auto&, auto&, auto&) {
+       [](bool bBefore, bool&, LRESULT& lReturn, auto&, auto&, auto&, auto&) {
          if (!bBefore) lReturn = 7;
        },
        {"owner before 1025 0", "window 1025 1 2", "owner after 1025 2025"},
@@ -496,8 +497,8 @@ TEST(Interception, RegistrationDuringADeliveryReachesTheMessagesItSends) {
   low.interception.HookWindow(window.hWnd);
   low.interception.WatchMessage(window.hWnd, kMsg, HookAfter);
   high.interception.HookWindow(window.hWnd);
-  low.onCall = [&](bool, auto&, auto&, auto&, std::int32_t& uMsg, auto&, auto&) {
-    if (uMsg != static_cast<std::int32_t>(kMsg)) return;
+  low.onCall = [&](bool, auto&, auto&, auto&, UINT& uMsg, auto&, auto&) {
+    if (uMsg != kMsg) return;
     high.interception.WatchMessage(window.hWnd, kOther, HookBefore);
     platform::SendMessageA(window.hWnd, kOther, 0, 0);
   };

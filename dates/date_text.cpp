@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dates/characters.h"
+#include "text/characters.h"
 
 namespace dates {
 namespace {
@@ -22,14 +23,6 @@ constexpr char Lower(char c) {
 }
 constexpr bool IsLetter(char c) {
   return Lower(c) >= 'a' && Lower(c) <= 'z';
-}
-
-constexpr bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
 }
 
 constexpr char kDigitPairs[] =
@@ -171,7 +164,7 @@ int MonthFromName(std::string_view word) {
   for (std::size_t m = 0; m < kMonthNames.size(); ++m) {
     const std::string_view full = kMonthNames[m];
     if (word.size() != kShortNameLength && word.size() != full.size()) continue;
-    if (EqualsIgnoringCase(word, full.substr(0, word.size()))) return static_cast<int>(m) + 1;
+    if (text::EqualsIgnoringCase(word, full.substr(0, word.size()))) return static_cast<int>(m) + 1;
   }
   return 0;
 }
@@ -191,8 +184,8 @@ enum TokenKind : std::uint32_t {
   kBlanks,
 };
 struct Token {
-  TokenKind Kind;
-  int Value;  // the number, or the month of a month name
+  TokenKind kind;
+  int value;  // the number, or the month of a month name
 };
 constexpr std::size_t kMaxTokens = 6;
 
@@ -357,10 +350,10 @@ Result<CalendarDate> ParseDate(std::string_view text) {
       ++i;
     }
     tokens[count++] = token;
-    shape = shape << 4 | token.Kind;
+    shape = shape << 4 | token.kind;
   }
 
-  const auto value = [&tokens](std::size_t index) { return tokens[index].Value; };
+  const auto value = [&tokens](std::size_t index) { return tokens[index].value; };
   switch (shape) {
     // July/2005, Jul/2005
     case Shape(kMonthName, kSlash, kNumber4):

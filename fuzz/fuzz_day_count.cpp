@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the add-days box's text handling: the count conversion, the count
 // added to a date as the box's Change handler does, and the cut to the box's six characters.
 // The grammar and std::from_chars are the oracle for the conversion; the sanitizers watch the rest.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "dates/calendar_date.h"
 #include "main_window/day_count.h"
@@ -35,14 +37,30 @@ std::string_view TrimBlanks(std::string_view text) {
   return text;
 }
 
-bool StartsCharacter(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+// How many bytes a UTF-8 sequence that starts with `lead` has; 1 for a byte that leads none.
+std::size_t Announced(char lead) {
+  const auto byte = static_cast<unsigned char>(lead);
+  if (byte >= 0xC0 && byte < 0xE0) return 2;
+  if (byte >= 0xE0 && byte < 0xF0) return 3;
+  if (byte >= 0xF0 && byte < 0xF8) return 4;
+  return 1;
 }
 
-std::size_t Characters(std::string_view text) {
-  std::size_t n = 0;
-  for (const char c : text) n += StartsCharacter(c) ? 1 : 0;
-  return n;
+// The characters as the box shows them: a whole sequence is one, and every byte outside one (a
+// stray continuation byte, a lead byte cut short) is one of its own, shown as one mark.
+std::vector<std::string_view> Characters(std::string_view text) {
+  std::vector<std::string_view> characters;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::string_view sequence = text.substr(at, Announced(text[at]));
+    const bool whole = sequence.size() == Announced(text[at]) &&
+                       std::all_of(sequence.begin() + 1, sequence.end(), [](char c) {
+                         return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+                       });
+    characters.push_back(whole ? sequence : text.substr(at, 1));
+    at += characters.back().size();
+  }
+  return characters;
 }
 
 // What std::from_chars makes of the number once blanks and one leading "+" are gone; false when
@@ -115,7 +133,8 @@ void CheckStaysInside(std::string_view text) {
 
 void CheckLimit(std::string_view text, int caret) {
   const main_window::LimitedCount kept = main_window::KeepWithinLimit(text, caret, kLimit);
-  const std::size_t length = Characters(text);
+  const std::vector<std::string_view> characters = Characters(text);
+  const std::size_t length = characters.size();
   const int at = caret < 0                          ? 0
                  : caret > static_cast<int>(length) ? static_cast<int>(length)
                                                     : caret;
@@ -124,7 +143,9 @@ void CheckLimit(std::string_view text, int caret) {
     Check(kept.Caret == at, "the caret of a short enough count stays where it is");
     return;
   }
-  Check(Characters(kept.Text) == kLimit, "a long count is cut to the limit");
+  // A cut may join a lead byte before it to stray continuation bytes after it, which then show
+  // as one character: the limit is a most.
+  Check(Characters(kept.Text).size() <= kLimit, "a long count is cut to the limit");
   Check(kept.Caret >= 0 && kept.Caret <= static_cast<int>(kLimit), "the caret stays in the text");
   // One run of the text goes, the rest stays in order.
   Check(kept.Text.size() < text.size(), "cutting removes bytes");
@@ -142,6 +163,13 @@ void CheckLimit(std::string_view text, int caret) {
   } else {
     Check(kept.Caret == 0, "a caret too near the start ends at the start");
   }
+  // What goes is `excess` whole characters from the caret kept on.
+  std::string expected;
+  for (std::size_t k = 0; k < length; ++k) {
+    const auto first = static_cast<std::size_t>(kept.Caret);
+    if (k < first || k >= first + excess) expected += characters[k];
+  }
+  Check(kept.Text == expected, "the excess goes as whole characters");
 }
 
 }  // namespace
@@ -150,7 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   CheckConversion(text);
   CheckStaysInside(text);
-  const int length = static_cast<int>(Characters(text));
+  const int length = static_cast<int>(Characters(text).size());
   for (const int caret : {-1, 0, length / 2, length, length + 3}) CheckLimit(text, caret);
   return 0;
 }

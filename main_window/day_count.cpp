@@ -7,13 +7,14 @@
 #include <utility>
 
 #include "dates/characters.h"
+#include "text/characters.h"
 
 namespace main_window {
 namespace {
 
-using dates::ByteOffset;
-using dates::CharacterCount;
 using dates::IsDigit;
+using text::ByteOffset;
+using text::CharacterCount;
 
 // Length of the run of digits at the start of text.
 std::size_t DigitRun(std::string_view text) {

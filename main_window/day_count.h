@@ -28,8 +28,8 @@ struct LimitedCount {
 
 // What one Backspace per character over `limit` leaves: the excess goes from just before the
 // caret. Where the caret stands too near the start for that, the rest goes from just after it,
-// so the text always ends with at most `limit` characters. Characters are UTF-8 sequences; a
-// caret outside the text counts as standing at its nearer end.
+// so the text always ends with at most `limit` characters. Characters are counted as
+// text/characters.h counts them; a caret outside the text counts as standing at its nearer end.
 LimitedCount KeepWithinLimit(std::string_view text, int caret, std::size_t limit);
 
 }  // namespace main_window

@@ -182,6 +182,13 @@ TEST(KeepWithinLimit, CountsCharactersNotBytes) {
                             "3456",
                             3, 6),
             (LimitedCount{"123456", 2}));
+  // A stray continuation byte is a character of its own, as the box shows it: one mark.
+  EXPECT_EQ(KeepWithinLimit("\xc3\xa9\xa9"
+                            "12345",
+                            7, 6),
+            (LimitedCount{"\xc3\xa9\xa9"
+                          "1234",
+                          6}));
 }
 
 TEST(KeepWithinLimit, AHundredThousandCharactersInOneStep) {

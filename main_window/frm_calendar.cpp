@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "button/cc_xp_button.h"
-#include "dates/characters.h"
 #include "dates/mod_age_calc.h"
 #include "dates/month_grid.h"
 #include "main_window/author.h"
@@ -17,6 +16,7 @@
 #include "main_window/mod_mouse_curser.h"
 #include "main_window/open_browser.h"
 #include "platform/application.h"
+#include "text/characters.h"
 
 namespace main_window {
 namespace {
@@ -31,7 +31,7 @@ constexpr std::string_view kDatePattern = "dd-mmm-yyyy";
 constexpr std::size_t kDaysCountLimit = 6;
 
 // The boxes count characters, their texts are UTF-8.
-using dates::CharacterCount;
+using text::CharacterCount;
 
 // The twelve command buttons' MouseMove handler; the event's arguments do not matter.
 void HandCursor_MouseMove(std::int16_t& /*Button*/, std::int16_t& /*Shift*/, float& /*x*/,

@@ -32,6 +32,7 @@
 #include "main_window/frm_calendar_layout.h"
 #include "platform/application.h"
 #include "platform/win32.h"
+#include "platform/win32_testing.h"
 #include "tests/oracle.h"
 #include "tests/window_driver.h"
 

@@ -38,7 +38,7 @@ constexpr std::array<SystemCursor, 14> kCursors = {{
     {32651, Qt::WhatsThisCursor},
 }};
 
-HCURSOR& CurrentCursor() {
+HCURSOR& CursorShown() {
   static HCURSOR current = IDC_ARROW;
   return current;
 }
@@ -53,15 +53,11 @@ HCURSOR LoadCursorA(std::nullptr_t, int cursorId) {
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
-  const HCURSOR previous = std::exchange(CurrentCursor(), cursor);
+  const HCURSOR previous = std::exchange(CursorShown(), cursor);
   if (internal::WindowHost* host = internal::HostOf(internal::PointerWindow())) {
     host->ShowCursorShape(cursor);
   }
   return previous;
-}
-
-HCURSOR GetCursor() {
-  return CurrentCursor();
 }
 
 bool SetCursorPos(int x, int y) {
@@ -93,7 +89,11 @@ std::intptr_t ShellExecuteA(HWND, const char* lpOperation, const char* lpFile,
 namespace internal {
 
 void NoteCursorRestored() {
-  CurrentCursor() = IDC_ARROW;
+  CursorShown() = IDC_ARROW;
+}
+
+HCURSOR CurrentCursor() {
+  return CursorShown();
 }
 
 int CursorShapeFor(HCURSOR cursor) {

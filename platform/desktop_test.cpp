@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/win32.h"
+#include "platform/win32_testing.h"
 
 namespace platform {
 namespace {

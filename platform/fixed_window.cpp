@@ -36,6 +36,13 @@ void PutBack(QWidget* window, QSize size, bool shown) {
 
 namespace {
 
+Area AreaOf(const QRect& rect) {
+  return {rect.x(), rect.y(), rect.width(), rect.height()};
+}
+Size SizeOf(const QSize& size) {
+  return {size.width(), size.height()};
+}
+
 // Watches the top-level window: centres its frame once the window system has framed it, and
 // undoes any state or size the window system gives it other than its own. The layout is laid
 // out in twips for one size, so a larger window would only show it stuck in a corner.
@@ -202,8 +209,7 @@ class KeepFixed final : public QObject, public QAbstractNativeEventFilter {
       const FrameExtents extents{client.left() - frame.left(), frame.right() - client.right(),
                                  client.top() - frame.top(), frame.bottom() - client.bottom()};
       if (frame == client) return;
-      const Point origin = CentredClientOrigin(area.x(), area.y(), area.width(), area.height(),
-                                               client.width(), client.height(), extents);
+      const Point origin = CentredClientOrigin(AreaOf(area), SizeOf(client.size()), extents);
       // A window's position is its frame's.
       window_->move(origin.x - extents.left, origin.y - extents.top);
       return Done();
@@ -217,8 +223,7 @@ class KeepFixed final : public QObject, public QAbstractNativeEventFilter {
     if (id == 0 || !now) return;
     const FrameSeen seen{framed_, X11StatedExtents(connection, id),
                          X11MeasuredExtents(connection, id), *now};
-    const FramePlan plan = PlanFrame(area.x(), area.y(), area.width(), area.height(),
-                                     client.width(), client.height(), seen);
+    const FramePlan plan = PlanFrame(AreaOf(area), SizeOf(client.size()), seen);
     switch (plan.step) {
       case FrameStep::kWait:
         return;
@@ -279,8 +284,7 @@ QWidget* Show(QWidget* form, bool ownFrame) {
   const QSize size = window->size();
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
-    const Point origin = CentredClientOrigin(area.x(), area.y(), area.width(), area.height(),
-                                             size.width(), size.height(), {});
+    const Point origin = CentredClientOrigin(AreaOf(area), SizeOf(size), {});
     window->move(origin.x, origin.y);
   }
   window->installEventFilter(new KeepFixed(window, size));
@@ -302,18 +306,16 @@ MotifHints FixedDialogHints() {
   return hints;
 }
 
-Point CentredClientOrigin(int areaX, int areaY, int areaWidth, int areaHeight, int clientWidth,
-                          int clientHeight, FrameExtents frame) {
-  const int frameWidth = frame.left + clientWidth + frame.right;
-  const int frameHeight = frame.top + clientHeight + frame.bottom;
+Point CentredClientOrigin(Area area, Size client, FrameExtents frame) {
+  const int frameWidth = frame.left + client.width + frame.right;
+  const int frameHeight = frame.top + client.height + frame.bottom;
   // A frame larger than the area keeps its title bar and left edge on the screen.
-  const int frameX = areaX + std::max(0, (areaWidth - frameWidth) / 2);
-  const int frameY = areaY + std::max(0, (areaHeight - frameHeight) / 2);
+  const int frameX = area.x + std::max(0, (area.width - frameWidth) / 2);
+  const int frameY = area.y + std::max(0, (area.height - frameHeight) / 2);
   return {frameX + frame.left, frameY + frame.top};
 }
 
-FramePlan PlanFrame(int areaX, int areaY, int areaWidth, int areaHeight, int clientWidth,
-                    int clientHeight, const FrameSeen& seen) {
+FramePlan PlanFrame(Area area, Size client, const FrameSeen& seen) {
   if (!seen.framed) return {};
   // Extents of something, or none.
   const auto some = [](const std::optional<FrameExtents>& e) -> const FrameExtents* {
@@ -324,8 +326,7 @@ FramePlan PlanFrame(int areaX, int areaY, int areaWidth, int areaHeight, int cli
   const FrameExtents* known = some(seen.stated);
   if (known == nullptr) known = some(seen.measured);
   const FrameExtents extents = known != nullptr ? *known : FrameExtents{};
-  const Point origin =
-      CentredClientOrigin(areaX, areaY, areaWidth, areaHeight, clientWidth, clientHeight, extents);
+  const Point origin = CentredClientOrigin(area, client, extents);
   if (seen.client.x == origin.x && seen.client.y == origin.y) {
     return {known != nullptr ? FrameStep::kSettle : FrameStep::kSettleLonger, {}};
   }
@@ -339,25 +340,18 @@ void FixWindow(QWidget* form, int width, int height) {
   if (Desktop().system == WindowSystem::kX11) AskForAtoms();
 }
 
-QWidget* ShowFixedWindow(QWidget* form) {
-  if (form->isWindow() && !form->isVisible()) {
-    // Where the window system leaves frames to its clients (a Wayland compositor that offers
-    // no server-side frames), a stock window gets the toolkit's own title bar, which draws
-    // minimise, maximise and close whatever the window's flags, and a maximise there ends the
-    // program: the compositor insists on the maximised size, which a window of fixed size
-    // cannot take. There the program draws its own.
-    return Show(form, !Desktop().framedByWindowSystem);
-  }
+QWidget* ShowFixedWindow(QWidget* form, bool ownFrame) {
+  if (form->isWindow() && !form->isVisible()) return Show(form, ownFrame);
   QWidget* window = form->window();
   window->show();
   return window;
 }
 
-QWidget* ShowInOwnFrame(QWidget* form) {
-  if (form->isWindow() && !form->isVisible()) return Show(form, true);
-  return form->window();
-}
-
+// Where the window system leaves frames to its clients (a Wayland compositor that offers no
+// server-side frames), a stock window gets the toolkit's own title bar, which draws minimise,
+// maximise and close whatever the window's flags, and a maximise there ends the program: the
+// compositor insists on the maximised size, which a window of fixed size cannot take. There the
+// program draws its own.
 bool DrawsOwnFrames() {
   return !Desktop().framedByWindowSystem;
 }

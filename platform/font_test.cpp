@@ -82,8 +82,8 @@ TEST(FontFamilies, MissingFamilyIsReplacedByAnInstalledOne) {
       installed.contains("DejaVu Sans", Qt::CaseInsensitive)) {
     EXPECT_EQ(verdana, "DejaVu Sans");
   }
-  const std::string made_up = internal::InstalledFamilyFor("No Such Family Anywhere");
-  EXPECT_TRUE(installed.contains(QString::fromStdString(made_up), Qt::CaseInsensitive));
+  const std::string madeUp = internal::InstalledFamilyFor("No Such Family Anywhere");
+  EXPECT_TRUE(installed.contains(QString::fromStdString(madeUp), Qt::CaseInsensitive));
   ASSERT_FALSE(installed.isEmpty());
   EXPECT_EQ(internal::InstalledFamilyFor(installed.front().toStdString()),
             installed.front().toStdString());

@@ -204,7 +204,7 @@ void FormImpl::Show() {
     loaded_ = true;
     if (const std::function<void()> load = load_) load();
   }
-  QWidget* window = internal::ShowFixedWindow(widget_);
+  QWidget* window = internal::ShowFixedWindow(widget_, internal::DrawsOwnFrames());
   window->raise();
   window->activateWindow();
   for (const std::string& name : tabOrder_) {

@@ -35,6 +35,7 @@
 #include "platform/gdi.h"
 #include "platform/internal.h"
 #include "platform/test_probe.h"
+#include "platform/win32_testing.h"
 
 namespace platform {
 namespace {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/internal.h"
+#include "platform/win32_testing.h"
 
 namespace platform {
 namespace {

@@ -14,6 +14,7 @@
 #include "platform/font.h"
 #include "platform/gdi.h"
 #include "platform/win32.h"
+#include "text/characters.h"
 
 class QFont;
 
@@ -111,6 +112,8 @@ bool StoreWindowShape(HWND hWnd, std::optional<std::vector<RECT>> rects);
 void NotePointerWindow(HWND hWnd);
 HWND PointerWindow();  // 0 when none is known (any more)
 void NoteCursorRestored();
+// The cursor set last, or the default once restored (the tests' GetCursor).
+HCURSOR CurrentCursor();
 // The toolkit's shape (a Qt::CursorShape value) for a cursor handle.
 int CursorShapeFor(HCURSOR cursor);
 
@@ -143,7 +146,8 @@ int PixelSizeFor(double points);
 // The toolkit's font for a FontDesc, by the two rules above.
 QFont ToolkitFont(const FontDesc& desc);
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+// Names are matched as text/ matches them.
+using text::EqualsIgnoringCase;
 
 // A colour as a surface pixel (0xFFRRGGBB), a system colour resolved to the desktop's.
 std::uint32_t ToPixel(COLORREF color);

@@ -137,23 +137,4 @@ void PropertyBag::WriteLong(std::string_view key, std::int32_t value, std::int32
 void PropertyBag::WriteFont(std::string_view key, const FontObject& value) {
   values_.insert_or_assign(std::string(key), value.Desc());
 }
-
-namespace internal {
-
-// Names and words the program itself spells, matched in ASCII case alone: the same in every
-// locale (a byte-wise tolower follows the locale the toolkit sets, where an "I" need not fold to
-// "i"), and cheap enough for the name look-ups made while a form is built.
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  const auto lower = [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  };
-  // From the end: the names of a series of controls differ in their last characters.
-  for (std::size_t i = a.size(); i > 0; --i) {
-    if (lower(a[i - 1]) != lower(b[i - 1])) return false;
-  }
-  return true;
-}
-
-}  // namespace internal
 }  // namespace platform

@@ -7,8 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/internal.h"
-
 namespace platform {
 namespace {
 
@@ -108,37 +106,6 @@ TEST(PropertyBag, WritingTheDefaultStoresNothingAndRemovesAnOlderValue) {
   // A font is stored whatever it is.
   bag.WriteFont("Font", FontObject{});
   EXPECT_EQ(std::get<FontDesc>(*bag.Find("Font")), FontDesc{});
-}
-
-// Names match in ASCII case only: letters fold, every other byte (punctuation that sits 32 apart
-// from another, bytes above ASCII) compares as it is.
-TEST(EqualsIgnoringCase, FoldsAsciiLettersOnly) {
-  struct Case {
-    std::string_view a;
-    std::string_view b;
-    bool equal;
-  };
-  const Case cases[] = {
-      {"cmdNextMonth", "CMDNEXTMONTH", true},
-      {"True", "tRUE", true},
-      {"", "", true},
-      {"Open", "open ", false},
-      {"Zz", "zZ", true},
-      {"a", "b", false},
-      {"cmdDay12", "dmdDay12", false},
-      {"cmdDay12", "cmdDay13", false},
-      {"cmdDay12", "cmdEay12", false},
-      {"@", "`", false},
-      {"[", "{", false},
-      {"^", "~", false},
-      {"1", "\x11", false},
-      {"\xC4", "\xE4", false},
-      {"\xC4", "\xC4", true},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(internal::EqualsIgnoringCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
-    EXPECT_EQ(internal::EqualsIgnoringCase(c.b, c.a), c.equal) << c.b << " / " << c.a;
-  }
 }
 
 }  // namespace

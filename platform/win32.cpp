@@ -85,18 +85,6 @@ bool IsWindow(HWND hWnd) {
   return Find(hWnd) != nullptr;
 }
 
-HWND CreateMessageWindow(WNDPROC innermost) {
-  return internal::RegisterWindow(std::move(innermost), nullptr);
-}
-
-bool DestroyWindow(HWND hWnd) {
-  const WindowRecord* record = Find(hWnd);
-  // Windows with a picture belong to the form host, which destroys them with their control.
-  if (record == nullptr || record->host != nullptr) return false;
-  internal::UnregisterWindow(hWnd);
-  return true;
-}
-
 bool TrackMouseEvent(TRACKMOUSEEVENT* request) {
   if (request == nullptr || request->cbSize != sizeof(TRACKMOUSEEVENT)) return false;
   WindowRecord* record = Find(request->hwndTrack);

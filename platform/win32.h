@@ -121,12 +121,6 @@ LRESULT CallWindowProcA(const WNDPROC& proc, HWND hWnd, UINT uMsg, WPARAM wParam
 LRESULT SendMessageA(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 bool IsWindow(HWND hWnd);
 
-// A window without a picture: it only has a procedure chain, whose innermost procedure is
-// `innermost` (or one that returns 0). For message plumbing that needs no widget, and tests.
-HWND CreateMessageWindow(WNDPROC innermost = nullptr);
-// Destroys a window made by CreateMessageWindow; its handle becomes stale.
-bool DestroyWindow(HWND hWnd);
-
 struct POINT {
   std::int32_t x = 0;
   std::int32_t y = 0;
@@ -159,7 +153,6 @@ inline constexpr int IDC_ARROW = 32512;
 inline constexpr int IDC_HAND = 32649;
 HCURSOR LoadCursorA(std::nullptr_t hInstance, int cursorId);
 HCURSOR SetCursor(HCURSOR cursor);
-HCURSOR GetCursor();
 
 // Opens a web address in the desktop's default browser. Only the operation "open" (any
 // case) with an http, https or mailto address is carried out, through the toolkit and never

@@ -21,19 +21,13 @@ struct MotifHints {
   std::int32_t inputMode = 0;
   std::uint32_t status = 0;
 };
+// The bits the program asks for; a bit not set is a function or decoration asked away.
 inline constexpr std::uint32_t kMotifFunctions = 1 << 0;
 inline constexpr std::uint32_t kMotifDecorations = 1 << 1;
-inline constexpr std::uint32_t kMotifFuncResize = 1 << 1;
 inline constexpr std::uint32_t kMotifFuncMove = 1 << 2;
-inline constexpr std::uint32_t kMotifFuncMinimize = 1 << 3;
-inline constexpr std::uint32_t kMotifFuncMaximize = 1 << 4;
 inline constexpr std::uint32_t kMotifFuncClose = 1 << 5;
 inline constexpr std::uint32_t kMotifDecorBorder = 1 << 1;
-inline constexpr std::uint32_t kMotifDecorResize = 1 << 2;
 inline constexpr std::uint32_t kMotifDecorTitle = 1 << 3;
-inline constexpr std::uint32_t kMotifDecorMenu = 1 << 4;
-inline constexpr std::uint32_t kMotifDecorMinimize = 1 << 5;
-inline constexpr std::uint32_t kMotifDecorMaximize = 1 << 6;
 
 // A fixed dialog border without a control box: a border and a title bar, and moving alone (a
 // window manager draws a close button for a window that offers closing). A close request that
@@ -51,10 +45,21 @@ struct Point {
   int x = 0;
   int y = 0;
 };
+// A part of the screen, such as its work area, and the size of a client area, in pixels: two
+// types, so that the one cannot be passed for the other.
+struct Area {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+struct Size {
+  int width = 0;
+  int height = 0;
+};
 // Where the client area's top-left corner goes so that the whole frame stands in the centre of
-// the area (x, y, width, height). An odd pixel left over goes right and down.
-Point CentredClientOrigin(int areaX, int areaY, int areaWidth, int areaHeight, int clientWidth,
-                          int clientHeight, FrameExtents frame);
+// the area. An odd pixel left over goes right and down.
+Point CentredClientOrigin(Area area, Size client, FrameExtents frame);
 
 // What to do about the frame's place after the window system has told something about it.
 // A window manager frames, sizes, states the extents of and places a new window in an order of
@@ -76,24 +81,20 @@ struct FramePlan {
   FrameStep step = FrameStep::kWait;
   Point corner;  // for kMove
 };
-FramePlan PlanFrame(int areaX, int areaY, int areaWidth, int areaHeight, int clientWidth,
-                    int clientHeight, const FrameSeen& seen);
+FramePlan PlanFrame(Area area, Size client, const FrameSeen& seen);
 
 // Makes the form's widget a window of fixed size with a title bar and no window buttons.
 void FixWindow(QWidget* form, int width, int height);
 
-// Shows the form's window centred with its frame, and keeps it at its size and in the normal
-// state from then on. Where the toolkit's own title bar would offer maximise (Wayland), the
-// form is shown inside a frame of this file that draws a title bar without buttons; the
-// returned widget is the top-level window either way.
-QWidget* ShowFixedWindow(QWidget* form);
-
-// As ShowFixedWindow, always in the own frame; tests show it on any platform.
-QWidget* ShowInOwnFrame(QWidget* form);
-
 // Whether this platform's windows stand in frames of this file (Wayland) rather than in the
 // window system's.
 bool DrawsOwnFrames();
+
+// Shows the form's window centred with its frame, and keeps it at its size and in the normal
+// state from then on. With ownFrame (DrawsOwnFrames(), where the toolkit's own title bar would
+// offer maximise) the form is shown inside a frame of this file that draws a title bar without
+// buttons; the returned widget is the top-level window either way.
+QWidget* ShowFixedWindow(QWidget* form, bool ownFrame);
 
 // The hints a message box asks of an X11 window manager: a border, a title bar, moving and
 // closing (closing a box is its OK), no minimise or maximise.

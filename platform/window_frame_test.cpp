@@ -36,41 +36,29 @@ std::string CaseName(const testing::TestParamInfo<Case>& info) {
 
 struct CentreCase {
   const char* name;
-  int areaX, areaY, areaWidth, areaHeight;
+  Area area;
   FrameExtents frame;
   Point expected;
 };
 
 // A 576 x 333 client area on a 1024 x 768 screen.
 const CentreCase kCentreCases[] = {
-    {"no frame: the client area itself in the centre", 0, 0, 1024, 768, {}, {224, 217}},
+    {"no frame: the client area itself in the centre", {0, 0, 1024, 768}, {}, {224, 217}},
     {"title bar of 20 and borders of 1: the frame in the centre",
-     0,
-     0,
-     1024,
-     768,
+     {0, 0, 1024, 768},
      {1, 1, 20, 1},
      {224, 227}},
     {"title bar of 37 without borders: the frame in the centre",
-     0,
-     0,
-     1024,
-     768,
+     {0, 0, 1024, 768},
      {0, 0, 37, 0},
      {224, 236}},
     {"a panel above the work area moves the frame down with it",
-     0,
-     24,
-     1024,
-     744,
+     {0, 24, 1024, 744},
      {0, 0, 37, 0},
      {224, 248}},
-    {"an odd pixel left over goes right and down", 0, 0, 1025, 769, {}, {224, 218}},
+    {"an odd pixel left over goes right and down", {0, 0, 1025, 769}, {}, {224, 218}},
     {"a frame taller than the work area keeps its title bar on the screen",
-     0,
-     0,
-     1024,
-     300,
+     {0, 0, 1024, 300},
      {1, 1, 20, 1},
      {224, 20}},
 };
@@ -79,8 +67,7 @@ class CentredOrigin : public testing::TestWithParam<CentreCase> {};
 
 TEST_P(CentredOrigin, FrameStandsInTheMiddleOfTheWorkArea) {
   const CentreCase& c = GetParam();
-  const Point origin =
-      CentredClientOrigin(c.areaX, c.areaY, c.areaWidth, c.areaHeight, 576, 333, c.frame);
+  const Point origin = CentredClientOrigin(c.area, Size{.width = 576, .height = 333}, c.frame);
   EXPECT_EQ(origin.x, c.expected.x);
   EXPECT_EQ(origin.y, c.expected.y);
 }
@@ -143,7 +130,8 @@ class FramePlanning : public testing::TestWithParam<PlanCase> {};
 
 TEST_P(FramePlanning, CentresTheFrameOnlyByWhatTheWindowManagerHasShown) {
   const PlanCase& c = GetParam();
-  const FramePlan plan = PlanFrame(0, 0, 1024, 768, 576, 333, c.seen);
+  const FramePlan plan = PlanFrame(Area{.x = 0, .y = 0, .width = 1024, .height = 768},
+                                   Size{.width = 576, .height = 333}, c.seen);
   EXPECT_EQ(plan.step, c.step);
   if (c.step == FrameStep::kMove) {
     EXPECT_EQ(plan.corner.x, c.corner.x);
@@ -157,14 +145,9 @@ TEST(MotifHints, AskForATitleBarAndBorderAndMovingOnly) {
   const MotifHints hints = FixedDialogHints();
   // Both parts are stated; a window manager takes what is not stated as allowed.
   EXPECT_EQ(hints.flags, kMotifFunctions | kMotifDecorations);
+  // Exact values: every other bit (menu, minimise, maximise, resize, close) stays clear.
   EXPECT_EQ(hints.decorations, kMotifDecorBorder | kMotifDecorTitle);
-  EXPECT_EQ(hints.decorations &
-                (kMotifDecorMenu | kMotifDecorMinimize | kMotifDecorMaximize | kMotifDecorResize),
-            0u);
   EXPECT_EQ(hints.functions, kMotifFuncMove);
-  EXPECT_EQ(hints.functions &
-                (kMotifFuncResize | kMotifFuncMinimize | kMotifFuncMaximize | kMotifFuncClose),
-            0u);
 }
 
 TEST(MotifHints, MessageBoxAsksForATitleBarMovingAndClosingOnly) {
@@ -225,7 +208,7 @@ TEST_P(AskedState, WindowComesBackToItsSizeAndTheNormalState) {
     SCOPED_TRACE(ownFrame ? "own frame" : "window system's frame");
     auto* form = new QWidget;
     FixWindow(form, 300, 200);
-    QWidget* window = ownFrame ? ShowInOwnFrame(form) : ShowFixedWindow(form);
+    QWidget* window = ShowFixedWindow(form, ownFrame);
     const std::unique_ptr<QWidget> owner(window);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     const QSize size = window->size();
@@ -269,7 +252,7 @@ TEST(OwnFrame, HoldsTheFormUnderATitleBarThatFollowsItsTitle) {
   auto* form = new ClosingForm;
   FixWindow(form, 300, 200);
   form->setWindowTitle("Orvalen");
-  const std::unique_ptr<QWidget> window(ShowInOwnFrame(form));
+  const std::unique_ptr<QWidget> window(ShowFixedWindow(form, true));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   EXPECT_NE(window.get(), form);
   EXPECT_EQ(form->window(), window.get());
@@ -321,8 +304,7 @@ QWidget* FixedForm() {
 // A window with a message box shown over it, each in the own frame or the window system's.
 struct BoxOverWindow {
   explicit BoxOverWindow(bool ownFrame)
-      : window(ownFrame ? ShowInOwnFrame(FixedForm()) : ShowFixedWindow(FixedForm())),
-        box(window.get()) {
+      : window(ShowFixedWindow(FixedForm(), ownFrame)), box(window.get()) {
     // The window is up before the box opens over it, as About opens over it.
     windowExposed = QTest::qWaitForWindowExposed(window.get());
     box.setWindowTitle("Orvalen");
