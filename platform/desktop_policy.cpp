@@ -80,8 +80,8 @@ class WaylandClient {
   wl_display* (*connect_)(const char*) = nullptr;
   void (*disconnect_)(wl_display*) = nullptr;
   int (*roundtrip_)(wl_display*) = nullptr;
-  wl_proxy* (*marshal_)(wl_proxy*, std::uint32_t, const wl_interface*, std::uint32_t,
-                        std::uint32_t, ...) = nullptr;
+  wl_proxy* (*marshal_)(wl_proxy*, std::uint32_t, const wl_interface*, std::uint32_t, std::uint32_t,
+                        ...) = nullptr;
   std::uint32_t (*version_)(wl_proxy*) = nullptr;
   int (*addListener_)(wl_proxy*, void (**)(), void*) = nullptr;
   void (*destroy_)(wl_proxy*) = nullptr;
@@ -107,8 +107,8 @@ const DesktopPolicy& Desktop() {
   static std::optional<DesktopPolicy> asked;
   if (!asked && QGuiApplication::instance() != nullptr) {
     const std::string name = QGuiApplication::platformName().toStdString();
-    asked = PolicyFor(name,
-                      name.starts_with("wayland") ? WaylandClient().Globals() : std::vector<std::string>{});
+    asked = PolicyFor(
+        name, name.starts_with("wayland") ? WaylandClient().Globals() : std::vector<std::string>{});
   }
   static const DesktopPolicy kNone;
   return asked ? *asked : kNone;
