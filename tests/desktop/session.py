@@ -29,6 +29,11 @@ class Fault(CheckFailed):
     """What a probe sees that no wait can mend: a wait ends with it at once."""
 
 
+class Timeout(CheckFailed):
+    """A wait's bound passed without its effect: the message names the effect and what was
+    last seen. A step that has more to tell of a late effect catches this, and only this."""
+
+
 def fail(message):
     raise CheckFailed(message)
 
@@ -45,12 +50,12 @@ def wait_seconds(default=300):
 
 def wait_for(what, probe, seen=None, seconds=None, alive=None, interval=0.1,
              who="the program"):
-    """Polls probe() until it gives a true value and returns that. Past the bound, fails with
-    "WHAT did not happen within N seconds (last seen: ...)", with what seen() last told. An
-    exception from the probe counts as not yet (a bus may not answer while a window opens),
-    but for a Fault: a probe that sees a fault no wait mends ends the wait with it.
+    """Polls probe() until it gives a true value and returns that. Past the bound, raises
+    Timeout: "WHAT did not happen within N seconds (last seen: ...)", with what seen() last
+    told. An exception from the probe counts as not yet (a bus may not answer while a window
+    opens), but for a Fault: a probe that sees a fault no wait mends ends the wait with it.
     alive(), when given, fails the wait at once when it turns false ("WHO ended while waiting
-    for WHAT")."""
+    for WHAT"), which is no Timeout."""
     bound = wait_seconds() if seconds is None else seconds
     end = time.monotonic() + bound
     last, told = None, False
@@ -74,8 +79,8 @@ def wait_for(what, probe, seen=None, seconds=None, alive=None, interval=0.1,
         if alive is not None and not alive():
             fail("%s ended while waiting for %s" % (who, what))
         if time.monotonic() > end:
-            fail("%s did not happen within %g seconds%s" %
-                 (what, bound, " (last seen: %s)" % (last,) if told else ""))
+            raise Timeout("%s did not happen within %g seconds%s" %
+                          (what, bound, " (last seen: %s)" % (last,) if told else ""))
         time.sleep(interval)
 
 
