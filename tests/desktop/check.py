@@ -1,8 +1,9 @@
 """What every check does around its steps: its name before each line, the failure message
-"NAME: [PART: ]FAILED: step: what was seen" and status 1, clean-up however it ends."""
+"NAME: [PART: ]FAILED: step: what was seen" once and status 1, clean-up however it ends."""
 
 import multiprocessing
 import signal
+import subprocess
 import sys
 import traceback
 from concurrent.futures import ProcessPoolExecutor
@@ -10,14 +11,13 @@ from contextlib import contextmanager
 
 from . import pixels
 
-from .session import CheckFailed, fail, install_signal_handlers
+from .session import CheckFailed, Fault, fail, install_signal_handlers
 
 
 class Reporter:
     def __init__(self, name):
         self.name = name
         self.part = None  # the desktop, say, that the lines are about
-        self.on_failure = []  # callables run after a failure message (a screenshot)
 
     def prefix(self):
         return self.name + ("" if self.part is None else ": " + self.part)
@@ -31,41 +31,39 @@ class Reporter:
 
 def run(reporter, main, *args, limit=None):
     """Runs main(*args) as the check's body and exits with its status; a check that has not
-    ended after `limit` seconds fails, with the step it was at."""
+    ended after `limit` seconds fails, with the step it was at. A failure is told here, once
+    (side_by_side tells those of the runs it started)."""
     install_signal_handlers()
     if limit:
         def overdue(_number, _frame):
             signal.alarm(0)
-            fail("the check did not end within %d seconds" % limit)
+            # A Fault, so that a wait that is under way when the alarm comes ends with it.
+            raise Fault("the check did not end within %d seconds" % limit)
         signal.signal(signal.SIGALRM, overdue)
         signal.alarm(int(limit))
     try:
         main(*args)
     except CheckFailed as failure:
         print("%s: FAILED: %s" % (reporter.prefix(), failure), file=sys.stderr, flush=True)
-        for hook in reporter.on_failure:
-            try:
-                hook()
-            except Exception as error:  # noqa: BLE001 - the failure above is what counts
-                reporter.warn("(after the failure: %s)" % error)
         sys.exit(1)
     sys.exit(0)
 
 
 @contextmanager
 def picture_on_failure(reporter, session, path, note="the screen at the failure"):
-    """A failure inside takes a picture of the session's screen before the session ends."""
+    """A failure inside takes a picture of the session's screen before the session ends, and
+    goes on to whoever reports it (run, or side_by_side for a run of several)."""
     try:
         yield
-    except CheckFailed as failure:
-        print("%s: FAILED: %s" % (reporter.prefix(), failure), file=sys.stderr, flush=True)
+    except CheckFailed:
         if session.display:
             try:
                 pixels.capture(dict(session.env), path)
                 reporter.warn("%s: %s" % (note, path))
-            except Exception as error:  # noqa: BLE001 - the failure above is what counts
+            except (OSError, subprocess.SubprocessError) as error:
+                # The failure is what counts; a screen that cannot be taken is told beside it.
                 reporter.warn("(no picture of the screen: %s)" % error)
-        sys.exit(1)
+        raise
 
 
 def _in_child(job):
