@@ -9,9 +9,11 @@ import subprocess
 import time
 
 from . import pixels
-from .session import fail, fault, wait_for, wait_seconds
+from .session import Timeout, fail, fault, wait_for, wait_seconds
 
 TITLE = "Orvalen- Saturday ,16, July, 2005"
+# The folder that holds this package, for a process of its own that imports it.
+_HARNESS_PARENT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # Noon on Saturday 16 July 2005, and the clock runs from there. The monotonic clock is left
 # alone so that the toolkit's timers keep running; the library is preloaded without faketime's
 # wrapper, which leaves a semaphore behind whenever it is killed.
@@ -19,11 +21,22 @@ FIXED_CLOCK = "@2005-07-16 12:00:00"
 # A message box's _MOTIF_WM_HINTS as xprop prints them: functions and decorations given;
 # moving and closing; a border and a title bar.
 BOX_HINTS = ("0x3", "0x24", "0xa")
-# Exits 0 when a window of the program is on the accessibility bus, 3 when none is.
-_ON_THE_BUS = ("import sys, pyatspi\n"
-               "names = [f.name for a in pyatspi.Registry.getDesktop(0) if a is not None\n"
-               "         for f in a if f is not None]\n"
-               "sys.exit(0 if any(n.startswith('Orvalen- ') for n in names) else 3)\n")
+# The accessible name of each text box the checks read, by its name in the layout table, as
+# the window gives it (the panels' boxes "Panel: what it holds", the others their caption's):
+# a box is found by it as a screen reader finds it. The month box is named by its label.
+BOX_NAMES = {
+    "FirstDate": "Month shown",
+    "FullDate": "Selected date:",
+    "StartDate": "Days between dates: start date",
+    "EndDate": "Days between dates: end date",
+    "DayCount": "Days between dates: number of days",
+    "StartDate2": "Add days to a date: start date",
+    "txtDaysCount": "Add days to a date: number of days",
+    "EndDate2": "Add days to a date: result",
+    "TxtBdate": "Age Calculator: date of birth",
+    "txtYear": "Go to year",
+    "cboMonths": "Month",
+}
 
 
 def faketime_library():
@@ -256,9 +269,10 @@ class Program:
     def serves_accessibility(self):
         """Whether the program is on the session's accessibility bus, asked in a process of its
         own (a process's AT-SPI client keeps the buses it first saw)."""
-        done = subprocess.run(["/usr/bin/python3", "-c", _ON_THE_BUS],
+        done = subprocess.run(["/usr/bin/python3", "-m", "desktop.atspi", "Orvalen- "],
                               env=dict(self.session.env,
-                                       AT_SPI_BUS_ADDRESS=self.session.a11y_address),
+                                       AT_SPI_BUS_ADDRESS=self.session.a11y_address,
+                                       PYTHONPATH=_HARNESS_PARENT),
                               capture_output=True, timeout=120)
         if done.returncode not in (0, 3):
             fail("cannot ask the accessibility bus: %s" % done.stderr.decode()[-300:])
@@ -277,24 +291,30 @@ class Program:
     # --- boxes, through the accessibility tree ----------------------------------------------
 
     def read_box(self, name):
+        """The text of the box NAME of the layout table, found by its accessible name."""
+        if name not in BOX_NAMES:
+            fail("no accessible name is known for the box %s (program.BOX_NAMES)" % name)
         if self.boxes is None:
             from .atspi import Boxes
-            self.boxes = Boxes("Orvalen- ")
-        return self.boxes.read(self.extent(name))
+            self.boxes = Boxes()
+        return self.boxes.read(BOX_NAMES[name])
 
     def expect_box(self, step, name, text=None, pattern=None):
         """After STEP the box reads TEXT (or its whole text matches PATTERN): waits for it."""
-        last = {"seen": "(nothing read yet)"}
+        last = {"seen": None}
 
         def look():
             seen = self.read_box(name)
             last["seen"] = seen
             return seen == text if pattern is None else re.fullmatch(pattern, seen) is not None
         try:
-            wait_for(step, look)
-        except Exception:
+            wait_for(step, look, alive=self.alive)
+        except Timeout as late:
+            if last["seen"] is None:
+                fail("%s: the box '%s' could not be read: %s" % (step, BOX_NAMES[name], late))
             wanted = "'%s'" % text if pattern is None else "a match of '%s'" % pattern
-            fail("%s: the box reads '%s', expected %s" % (step, last["seen"], wanted))
+            fail("%s: the box '%s' reads '%s', expected %s" %
+                 (step, BOX_NAMES[name], last["seen"], wanted))
 
     # --- boxes, through the clipboard -------------------------------------------------------
 

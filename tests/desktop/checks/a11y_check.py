@@ -21,102 +21,120 @@ def main(argv):
     path = os.path.abspath(argv[0] if argv else "build/default/app/orvalen")
     need("Xvfb", "dbus-daemon")
     with Session(WORK) as session:
-        p = Program(session, path)
+        program = Program(session, path)
         session.start_display("1024x768x24")
         session.start_bus()
         session.use_for_atspi()
         # The toolkit serves AT-SPI only when asked to, or when a screen reader is running.
-        p.start(env={"QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
-        steps(p)
+        program.start(env={"QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+        Walk(program).steps()
 
 
-def steps(p):
-    import pyatspi
-    from ..atspi import Events, application, text_of
+class Walk:
+    """The window as a screen reader user meets it: read, then operated by its controls'
+    actions."""
 
-    def wait(what, probe):
-        return wait_for(what, probe, alive=p.alive)
+    def __init__(self, program):
+        from ..atspi import Tree
+        self.program = program
+        self.tree = Tree()
 
-    def window():
-        app = application("Orvalen- ")
-        if app is None:
-            return None
-        return next((f for f in app if f is not None and f.name.startswith("Orvalen- ")), None)
+    def wait(self, what, probe):
+        return wait_for(what, probe, alive=self.program.alive)
 
-    def find(root, role, name):
-        """The shown descendant with this role and name, as a screen reader's search finds
-        it."""
-        return pyatspi.findDescendant(root, lambda node: (
-            node.getRole() == role and node.name == name and
-            node.getState().contains(pyatspi.STATE_SHOWING)))
+    def button(self, name):
+        import pyatspi
+        return self.tree.find(pyatspi.ROLE_PUSH_BUTTON, name=name)
 
-    def press(node):
-        action = node.queryAction()
-        names = [action.getName(i) for i in range(action.nActions)]
-        if "Press" not in names:
-            fail("%s offers no Press action (only %s)" % (node.name, names))
-        action.doAction(names.index("Press"))
+    def box(self, name):
+        import pyatspi
+        return self.tree.find(pyatspi.ROLE_TEXT, name=name)
 
-    frame = wait("the Orvalen window on the accessibility bus", window)
-    if frame.name != TITLE:
-        fail("window title is %r, expected %r" % (frame.name, TITLE))
-    report.say("window %r" % frame.name)
+    def press(self, name):
+        from ..atspi import press
+        node = self.button(name)
+        if node is None:
+            fail("no button named '%s'" % name)
+        try:
+            press(node)
+        except LookupError as missing:
+            fail(str(missing))
 
-    full_date = wait("the box named 'Selected date:'",
-                     lambda: find(frame, pyatspi.ROLE_TEXT, "Selected date:"))
-    if text_of(full_date) != "16-Jul-2005":
-        fail("Selected date reads %r, expected '16-Jul-2005'" % text_of(full_date))
-    report.say("Selected date: %s" % text_of(full_date))
+    def selected_date(self):
+        from ..atspi import text_of
+        return text_of(self.full_date)
 
-    for name in ("Days between dates: start date", "Add days to a date: result",
-                 "Age Calculator: date of birth", "Go to year"):
-        if find(frame, pyatspi.ROLE_TEXT, name) is None:
-            fail("no box named %r" % name)
+    def steps(self):
+        self.window_titled()
+        self.selected_date_read()
+        self.boxes_named()
+        self.day_cell_pressed()
+        self.month_step_heard()
+        self.today_pressed()
+        if not self.program.alive():
+            fail("the program ended during the check")
+        report.say("every check passed")
 
-    cell = find(frame, pyatspi.ROLE_PUSH_BUTTON, "Friday 1 July 2005")
-    if cell is None:
-        fail("no day cell named 'Friday 1 July 2005'")
-    if find(frame, pyatspi.ROLE_PUSH_BUTTON, "Saturday 16 July 2005") is None:
-        fail("no day cell named 'Saturday 16 July 2005'")
-    report.say("day cell %r" % cell.name)
+    def window_titled(self):
+        frame = self.wait("the Orvalen window on the accessibility bus", self.tree.window)
+        if frame.name != TITLE:
+            fail("window title is %r, expected %r" % (frame.name, TITLE))
+        report.say("window %r" % frame.name)
 
-    press(cell)
-    wait("Selected date to read 1-Jul-2005 after pressing the cell",
-         lambda: text_of(full_date) == "1-Jul-2005")
-    report.say("pressed %r, Selected date: %s" % (cell.name, text_of(full_date)))
+    def selected_date_read(self):
+        self.full_date = self.wait("the box named 'Selected date:'",
+                                   lambda: self.box("Selected date:"))
+        if self.selected_date() != "16-Jul-2005":
+            fail("Selected date reads %r, expected '16-Jul-2005'" % self.selected_date())
+        report.say("Selected date: %s" % self.selected_date())
 
-    # A day cell that shows a day in both months is hidden and shown again, and the screen
-    # reader hears of both: its picture of the window is brought up to date by them.
-    showing = Events("object:state-changed:showing")
-    showing.take()
-    press(find(frame, pyatspi.ROLE_PUSH_BUTTON, "Month >"))
-    wait("a cell named 'Monday 1 August 2005' after pressing Month >",
-         lambda: find(frame, pyatspi.ROLE_PUSH_BUTTON, "Monday 1 August 2005"))
-    heard = {}
-    for _, shown, name in showing.take():
-        heard.setdefault(name, []).append(shown)
-    july, august = month_of_cells(2005, 7), month_of_cells(2005, 8)
-    both = [c for c in july if july[c] is not None and august[c] is not None]
-    again = [n for n, states in heard.items() if states[-2:] == [0, 1]]
-    if len(again) != len(both):
-        fail("after Month > the screen reader heard of %d cells hidden and shown again, "
-             "expected %d (those that show a day in July and in August)" %
-             (len(again), len(both)))
-    report.say("Month >: %d cells that stay shown hidden and shown again to the screen reader" %
-               len(again))
-    today = find(frame, pyatspi.ROLE_PUSH_BUTTON, "Today")
-    if today is None:
-        fail("no button named 'Today'")
-    press(today)
-    wait("Selected date to read 16-Jul-2005 after pressing Today",
-         lambda: text_of(full_date) == "16-Jul-2005")
-    wait("July's cells back after pressing Today",
-         lambda: find(frame, pyatspi.ROLE_PUSH_BUTTON, "Saturday 16 July 2005"))
-    report.say("pressed 'Today', Selected date: %s" % text_of(full_date))
+    def boxes_named(self):
+        for name in ("Days between dates: start date", "Add days to a date: result",
+                     "Age Calculator: date of birth", "Go to year"):
+            if self.box(name) is None:
+                fail("no box named %r" % name)
 
-    if not p.alive():
-        fail("the program ended during the check")
-    report.say("every check passed")
+    def day_cell_pressed(self):
+        cell = self.button("Friday 1 July 2005")
+        if cell is None:
+            fail("no day cell named 'Friday 1 July 2005'")
+        if self.button("Saturday 16 July 2005") is None:
+            fail("no day cell named 'Saturday 16 July 2005'")
+        report.say("day cell %r" % cell.name)
+        self.press("Friday 1 July 2005")
+        self.wait("Selected date to read 1-Jul-2005 after pressing the cell",
+                  lambda: self.selected_date() == "1-Jul-2005")
+        report.say("pressed %r, Selected date: %s" % (cell.name, self.selected_date()))
+
+    def month_step_heard(self):
+        """A day cell that shows a day in both months is hidden and shown again, and the screen
+        reader hears of both: its picture of the window is brought up to date by them."""
+        from ..atspi import Events
+        showing = Events("object:state-changed:showing")
+        showing.take()
+        self.press("Month >")
+        self.wait("a cell named 'Monday 1 August 2005' after pressing Month >",
+                  lambda: self.button("Monday 1 August 2005"))
+        heard = {}
+        for _, shown, name in showing.take():
+            heard.setdefault(name, []).append(shown)
+        july, august = month_of_cells(2005, 7), month_of_cells(2005, 8)
+        both = [c for c in july if july[c] is not None and august[c] is not None]
+        again = [n for n, states in heard.items() if states[-2:] == [0, 1]]
+        if len(again) != len(both):
+            fail("after Month > the screen reader heard of %d cells hidden and shown again, "
+                 "expected %d (those that show a day in July and in August)" %
+                 (len(again), len(both)))
+        report.say("Month >: %d cells that stay shown hidden and shown again to the screen "
+                   "reader" % len(again))
+
+    def today_pressed(self):
+        self.press("Today")
+        self.wait("Selected date to read 16-Jul-2005 after pressing Today",
+                  lambda: self.selected_date() == "16-Jul-2005")
+        self.wait("July's cells back after pressing Today",
+                  lambda: self.button("Saturday 16 July 2005"))
+        report.say("pressed 'Today', Selected date: %s" % self.selected_date())
 
 
 if __name__ == "__main__":

@@ -46,185 +46,184 @@ TAB_ORDER = (["Month shown", "Selected date:", "Age Calculator: date of birth",
               "07", "Go", "Sunday 3 July 2005"])
 SET_DATE_PLACES = ["Days between dates: start date", "Days between dates: end date",
                    "Add days to a date: start date", "Age Calculator: date of birth"]
+# After the first: where each Set Date puts the date (the box it fills is named so too), and the
+# box that then reads the answer (the age is a label's).
+ANSWERS = [("Days between dates: end date", "Days between dates: number of days"),
+           ("Add days to a date: start date", "Add days to a date: result"),
+           ("Age Calculator: date of birth", None)]
 
 report = Reporter("orca-check")
 
 
-class Tree:
-    """The program's windows as the screen reader sees them."""
+class Walk:
+    """The keystrokes of the walk, each step waiting for its effect on the program and for Orca
+    to have spoken; what each step should have made Orca say is noted beside it (steps.json),
+    for judge to hold against what Orca said."""
 
-    def __init__(self):
+    def __init__(self, session, orca, program, work, running=None):
+        from ..atspi import Boxes, Tree
+        self.session, self.orca, self.program = session, orca, program
+        self.work, self.running = work, running
+        self.tree = Tree()
+        self.boxes = Boxes(self.tree)
+        self.steps = []
+
+    # --- what the screen reader sees ------------------------------------------------------
+
+    def focus_on(self, name):
+        return lambda: self.tree.focused_name() == name
+
+    def box_text(self):
+        from ..atspi import box_text
+        return box_text(self.tree.message_box())
+
+    def age(self):
         import pyatspi
-        self.pyatspi = pyatspi
-
-    def windows(self):
-        from ..atspi import application
-        app = application(name="orvalen")
-        return [w for w in app if w is not None] if app is not None else []
-
-    def focused(self):
-        return self.first(lambda node: node.getState().contains(self.pyatspi.STATE_FOCUSED))
-
-    def focused_name(self):
-        node = self.focused()
+        node = self.tree.find(pyatspi.ROLE_LABEL, description="Age Calculator: age")
         return node.name if node is not None else None
 
-    def message_box(self):
-        pyatspi = self.pyatspi
-        for window in self.windows():
-            if window.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG) and \
-                    window.getState().contains(pyatspi.STATE_SHOWING):
-                return window
-        return None
+    # --- keys and what they brought ---------------------------------------------------------
 
-    def box_text(self, box):
-        pyatspi = self.pyatspi
-        labels = pyatspi.findAllDescendants(box, lambda n: n.getRole() == pyatspi.ROLE_LABEL)
-        return "\n".join(label.name for label in labels if label.name)
+    def settle(self):
+        self.orca.settle(QUIET, wait_seconds())
 
-    def first(self, accept):
-        """The first node of the program's windows that accept takes."""
-        for window in self.windows():
-            node = self.pyatspi.findDescendant(window, accept)
-            if node is not None:
-                return node
-        return None
-
-    def value_of(self, name):
-        from ..atspi import text_of
-        node = self.first(lambda n: n.name == name and n.getRole() == self.pyatspi.ROLE_TEXT)
-        return text_of(node) if node is not None else None
-
-    def label_text(self, description):
-        node = self.first(lambda n: n.description == description and
-                          n.getRole() == self.pyatspi.ROLE_LABEL)
-        return node.name if node is not None else None
-
-
-def drive(session, orca, program, work, running=None):
-    tree = Tree()
-    steps = []
-
-    def settle():
-        orca.settle(QUIET, wait_seconds())
-
-    def step(name, keys, effect, what, seen, **expected):
+    def step(self, name, keys, effect, what, seen, **expected):
         """Presses the keys, waits for their effect and for Orca to have spoken, notes it."""
         start = time.time()
-        session.run(["xdotool", "key", "--delay", "60"] + keys.split())
-        wait_for("%s: %s" % (name, what), effect, seen, alive=program.alive)
-        settle()
+        self.session.run(["xdotool", "key", "--delay", "60"] + keys.split())
+        wait_for("%s: %s" % (name, what), effect, seen, alive=self.program.alive)
+        self.settle()
         entry = {"name": name, "start": start}
         entry.update(expected)
-        steps.append(entry)
+        self.steps.append(entry)
         report.say(name)
 
-    orca.wait_listening()
-    start = time.time()
-    env = {"QT_QPA_PLATFORM": "xcb"} if running is None else dict(running.program_env)
-    env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-    program.start(env=env, user=None if running is None else running.uid)
-    wait_for("the Orvalen window on the accessibility bus",
-             lambda: [w for w in tree.windows() if w.name == TITLE], alive=program.alive)
-    if running is None or running.x_display is not None:
-        session.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Orvalen- ",
-                     "windowfocus", "--sync"])
-    else:
-        # A nested compositor hears the keys once the pointer is in its output; it gives the
-        # new window the keyboard itself.
-        session.run(["xdotool", "mousemove", "--sync", "8", "8"])
-    wait_for("the focus on the month heading", lambda: tree.focused_name() == TAB_ORDER[0],
-             tree.focused_name)
-    settle()
-    steps.append({"name": "start", "start": start, "stop": TAB_ORDER[0], "description": ""})
-    report.say("started, focus on %r" % TAB_ORDER[0])
+    def to(self, name, keys, stop, what=None):
+        """Keys that move the focus to the stop named so."""
+        self.step(name, keys, self.focus_on(stop), what or "focus on %r" % stop,
+                  self.tree.focused_name)
 
-    # The whole tab order, and round to the first stop again.
-    for k in range(1, len(TAB_ORDER) + 1):
-        expected = TAB_ORDER[k % len(TAB_ORDER)]
-        step("Tab to stop %d" % (k % len(TAB_ORDER) + 1), "Tab",
-             lambda expected=expected: tree.focused_name() == expected,
-             "focus on %r" % expected, tree.focused_name, stop=expected)
-        steps[-1]["description"] = tree.focused().description
+    def message(self, name, keys, text, back_to):
+        """Keys that open a message box reading TEXT; Enter closes it, the focus back on
+        BACK_TO."""
+        self.step(name + ": Go", keys, self.tree.message_box, "a message box", lambda: None,
+                  box_title="Orvalen", box_text=text)
+        opened = self.tree.message_box()
+        if opened.name != "Orvalen" or self.box_text() != text:
+            fail("%s: the box reads %r, %r" % (name, opened.name, self.box_text()))
+        self.closed(name + ": OK", back_to)
 
-    def go_message(name, keys, text, back_to):
-        step(name + ": Go", keys, tree.message_box, "a message box", lambda: None,
-             box_title="Orvalen", box_text=text)
-        opened = tree.message_box()
-        if opened.name != "Orvalen" or tree.box_text(opened) != text:
-            fail("%s: the box reads %r, %r" % (name, opened.name, tree.box_text(opened)))
-        step(name + ": OK", "Return",
-             lambda: tree.message_box() is None and tree.focused_name() == back_to,
-             "the box to close and the focus on %r" % back_to, tree.focused_name)
+    def closed(self, name, back_to):
+        self.step(name, "Return",
+                  lambda: self.tree.message_box() is None and
+                  self.tree.focused_name() == back_to,
+                  "the box to close and the focus on %r" % back_to, self.tree.focused_name)
 
-    # Go with an empty year, twice: the focus stays on Go.
-    step("to the year", "shift+Tab shift+Tab shift+Tab shift+Tab",
-         lambda: tree.focused_name() == "Go to year", "focus on the year", tree.focused_name)
-    step("empty the year", "ctrl+a BackSpace", lambda: tree.value_of("Go to year") == "",
-         "the year box to empty", lambda: tree.value_of("Go to year"))
-    step("to Go", "Tab Tab", lambda: tree.focused_name() == "Go", "focus on Go",
-         tree.focused_name)
-    for time_ in ("first", "second"):
-        go_message("empty year, %s time" % time_, "Return", "Please enter a Year", "Go")
+    # --- the walk -------------------------------------------------------------------------
 
-    # Go with "12", twice: the focus goes to the year each time.
-    step("back to the year", "shift+Tab shift+Tab", lambda: tree.focused_name() == "Go to year",
-         "focus on the year", tree.focused_name)
-    step("type 12", "1 2", lambda: tree.value_of("Go to year") == "12", "the year to read 12",
-         lambda: tree.value_of("Go to year"))
-    for time_ in ("first", "second"):
-        step("short year, %s time: to Go" % time_, "Tab Tab",
-             lambda: tree.focused_name() == "Go", "focus on Go", tree.focused_name)
-        go_message("short year, %s time" % time_, "Return", "Please enter a four digit year",
-                   "Go to year")
+    def walk(self):
+        self.start()
+        self.tab_order()
+        self.empty_year()
+        self.short_year()
+        self.about()
+        self.set_dates()
+        self.session.end(self.program.process)
+        with open(os.path.join(self.work, "steps.json"), "w") as out:
+            json.dump(self.steps, out, indent=1)
+        return self.steps
 
-    # About, twice.
-    step("to About", " ".join(["shift+Tab"] * 7), lambda: tree.focused_name() == "About",
-         "focus on About", tree.focused_name)
-    for time_ in ("first", "second"):
-        step("About, %s time" % time_, "Return", tree.message_box, "the About box",
-             lambda: None)
-        about = tree.box_text(tree.message_box())
-        if not about.startswith("Orvalen from ") or "Please visit me" not in about:
-            fail("About reads %r" % about)
-        steps[-1].update(box_title="Orvalen", box_text=about)
-        step("About, %s time: OK" % time_, "Return",
-             lambda: tree.message_box() is None and tree.focused_name() == "About",
-             "the box to close and the focus on About", tree.focused_name)
-
-    # Each Set Date; the answer each brings is read out while the focus stays on the button.
-    step("to the first Set Date", "Tab Tab",
-         lambda: tree.focused() is not None and
-         tree.focused().description == SET_DATE_PLACES[0],
-         "focus on the start date's Set Date", tree.focused_name)
-    step("Set Date: start date", "Return",
-         lambda: tree.value_of("Days between dates: start date") == "16-Jul-2005",
-         "the start date to read 16-Jul-2005",
-         lambda: tree.value_of("Days between dates: start date"), answer="")
-    answers = [("Days between dates: end date", "Days between dates: end date",
-                "Days between dates: number of days"),
-               ("Add days to a date: start date", "Add days to a date: start date",
-                "Add days to a date: result"),
-               ("Age Calculator: date of birth", "Age Calculator: date of birth", None)]
-    for place, target, answer_box in answers:
-        step("to Set Date for %s" % place, "Tab",
-             lambda place=place: tree.focused().description == place,
-             "focus on the Set Date for %s" % place, tree.focused_name)
-        step("Set Date: %s" % place, "Return",
-             lambda target=target, place=place: tree.value_of(target) == "16-Jul-2005" and
-             tree.focused().description == place,
-             "%s to read 16-Jul-2005 with the focus kept" % target,
-             lambda target=target: (tree.value_of(target), tree.focused_name()))
-        if answer_box is not None:
-            answer = "%s, %s" % (answer_box, tree.value_of(answer_box))
+    def start(self):
+        """The program started once Orca listens, with the keyboard and the focus on the
+        first stop."""
+        self.orca.wait_listening()
+        start = time.time()
+        running = self.running
+        env = {"QT_QPA_PLATFORM": "xcb"} if running is None else dict(running.program_env)
+        env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        self.program.start(env=env, user=None if running is None else running.uid)
+        wait_for("the Orvalen window on the accessibility bus",
+                 lambda: [w for w in self.tree.windows() if w.name == TITLE],
+                 alive=self.program.alive)
+        if running is None or running.x_display is not None:
+            self.session.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
+                              "^Orvalen- ", "windowfocus", "--sync"])
         else:
-            answer = "Age Calculator: age, %s" % tree.label_text("Age Calculator: age")
-        steps[-1]["answer"] = answer
+            # A nested compositor hears the keys once the pointer is in its output; it gives
+            # the new window the keyboard itself.
+            self.session.run(["xdotool", "mousemove", "--sync", "8", "8"])
+        wait_for("the focus on the month heading", self.focus_on(TAB_ORDER[0]),
+                 self.tree.focused_name)
+        self.settle()
+        self.steps.append({"name": "start", "start": start, "stop": TAB_ORDER[0],
+                           "description": ""})
+        report.say("started, focus on %r" % TAB_ORDER[0])
 
-    session.end(program.process)
-    with open(os.path.join(work, "steps.json"), "w") as out:
-        json.dump(steps, out, indent=1)
-    return steps
+    def tab_order(self):
+        """The whole tab order, and round to the first stop again."""
+        for k in range(1, len(TAB_ORDER) + 1):
+            expected = TAB_ORDER[k % len(TAB_ORDER)]
+            self.step("Tab to stop %d" % (k % len(TAB_ORDER) + 1), "Tab",
+                      self.focus_on(expected), "focus on %r" % expected,
+                      self.tree.focused_name, stop=expected)
+            self.steps[-1]["description"] = self.tree.focused_description()
+
+    def empty_year(self):
+        """Go with an empty year, twice: the focus stays on Go."""
+        self.to("to the year", "shift+Tab shift+Tab shift+Tab shift+Tab", "Go to year",
+                "focus on the year")
+        self.step("empty the year", "ctrl+a BackSpace", lambda: self.boxes.read("Go to year") == "",
+                  "the year box to empty", lambda: self.boxes.read("Go to year"))
+        self.to("to Go", "Tab Tab", "Go")
+        for time_ in ("first", "second"):
+            self.message("empty year, %s time" % time_, "Return", "Please enter a Year", "Go")
+
+    def short_year(self):
+        """Go with "12", twice: the focus goes to the year each time."""
+        self.to("back to the year", "shift+Tab shift+Tab", "Go to year", "focus on the year")
+        self.step("type 12", "1 2", lambda: self.boxes.read("Go to year") == "12",
+                  "the year to read 12", lambda: self.boxes.read("Go to year"))
+        for time_ in ("first", "second"):
+            self.to("short year, %s time: to Go" % time_, "Tab Tab", "Go")
+            self.message("short year, %s time" % time_, "Return",
+                         "Please enter a four digit year", "Go to year")
+
+    def about(self):
+        """About, twice."""
+        self.to("to About", " ".join(["shift+Tab"] * 7), "About")
+        for time_ in ("first", "second"):
+            self.step("About, %s time" % time_, "Return", self.tree.message_box,
+                      "the About box", lambda: None)
+            about = self.box_text()
+            if not about.startswith("Orvalen from ") or "Please visit me" not in about:
+                fail("About reads %r" % about)
+            self.steps[-1].update(box_title="Orvalen", box_text=about)
+            self.closed("About, %s time: OK" % time_, "About")
+
+    def set_dates(self):
+        """Each Set Date; the answer each brings is read out while the focus stays on the
+        button."""
+        self.step("to the first Set Date", "Tab Tab",
+                  lambda: self.tree.focused_description() == SET_DATE_PLACES[0],
+                  "focus on the start date's Set Date", self.tree.focused_name)
+        self.step("Set Date: start date", "Return",
+                  lambda: self.boxes.read("Days between dates: start date") == "16-Jul-2005",
+                  "the start date to read 16-Jul-2005",
+                  lambda: self.boxes.read("Days between dates: start date"), answer="")
+        for place, answer_box in ANSWERS:
+            self.step("to Set Date for %s" % place, "Tab",
+                      lambda place=place: self.tree.focused_description() == place,
+                      "focus on the Set Date for %s" % place, self.tree.focused_name)
+            self.step("Set Date: %s" % place, "Return",
+                      lambda place=place: self.boxes.read(place) == "16-Jul-2005" and
+                      self.tree.focused_description() == place,
+                      "%s to read 16-Jul-2005 with the focus kept" % place,
+                      lambda place=place: (self.boxes.read(place), self.tree.focused_name()))
+            if answer_box is not None:
+                answer = "%s, %s" % (answer_box, self.boxes.read(answer_box))
+            else:
+                answer = "Age Calculator: age, %s" % self.age()
+            self.steps[-1]["answer"] = answer
 
 
 def judge(steps, spoken, work):
@@ -311,7 +310,7 @@ def run_on(program_path, setup):
         orca = Orca(session, say=report.say)
         orca.start()
         try:
-            steps = drive(session, orca, program, work, running)
+            steps = Walk(session, orca, program, work, running).walk()
         except Exception:
             report.warn("program output in %s" % os.path.join(work, "program.log"))
             raise
