@@ -1,7 +1,8 @@
 """The real program on a session: started with the clock fixed, found on the screen, its
 controls found by the window's layout table, which the build's test program prints (so a check
-that clicks by place drives a build, not an installed program), clicked and typed into as a
-person would, its boxes read back through its accessibility tree, and its exit status."""
+that clicks by place drives a build, not an installed program), clicked (through its Pointer)
+and typed into as a person would, its boxes read back through its accessibility tree by their
+accessible names, and its exit status."""
 
 import os
 import re
@@ -9,6 +10,7 @@ import subprocess
 import time
 
 from . import pixels
+from .pointer import Pointer
 from .session import Timeout, fail, fault, wait_for, wait_seconds
 
 TITLE = "Orvalen- Saturday ,16, July, 2005"
@@ -73,12 +75,14 @@ def read_layout(build):
 class Program:
     """One run of the program.
 
-    session: the Session it runs in; input: the X display that pointer and keys go to (the
-    outer one when a compositor runs in a window of it); x_display: the display the program's
-    windows are on (None on Wayland).
+    session: the Session it runs in; input_display: the X display that pointer and keys go to
+    (the outer one when a compositor runs in a window of it); x_display: the display the
+    program's windows are on (None on Wayland); pointer: the Pointer of the input display (one
+    of its own by default; programs on one display share one).
     """
 
-    def __init__(self, session, path, layout=None, input_display=None, x_display=None):
+    def __init__(self, session, path, layout=None, input_display=None, x_display=None,
+                 pointer=None):
         if not os.access(path, os.X_OK):
             fail("no program at %s (build it first)" % path)
         self.session = session
@@ -86,10 +90,13 @@ class Program:
         self.layout = layout
         self._input_display = input_display
         self._x_display = x_display
+        self.pointer = pointer or Pointer(session, input_display)
         self.process = None
         self.window = None
-        self.origin = (0, 0)
+        self.origin = (0, 0)  # the client area's top left corner on the screen
+        self.scale = 1  # device pixels to a logical pixel of the layout (QT_SCALE_FACTOR)
         self.boxes = None
+        self.copies = 0  # the clipboard's marks so far
 
     @property
     def input_display(self):
@@ -122,6 +129,8 @@ class Program:
                 preload = ["env", "LD_PRELOAD=" + changes.pop("LD_PRELOAD")]
             argv = ["setpriv", "--reuid=%d" % user, "--regid=%d" % user, "--clear-groups",
                     "--pdeathsig=keep", "--"] + preload + argv
+        self.scale = float((clean_env if clean_env is not None else changes).get(
+            "QT_SCALE_FACTOR", "1"))
         work = self.session.work
         out = open(os.path.join(work, log), "w")
         error = open(os.path.join(work, err), "w") if err else subprocess.STDOUT
@@ -156,7 +165,7 @@ class Program:
         try:
             status = self.process.wait(timeout=wait_seconds())
         except subprocess.TimeoutExpired:
-            fail("the program still runs %g seconds after %s" % (wait_seconds(), after))
+            raise Timeout("the program still runs %g seconds after %s" % (wait_seconds(), after))
         self.session.forget(self.process)
         return status
 
@@ -235,28 +244,39 @@ class Program:
         x, y, w, h = self.layout[name]
         return x + w // 2, y + h // 2
 
+    def on_screen(self, x, y):
+        """(x, y) of the client area, in the layout's logical pixels, on the screen."""
+        return (self.origin[0] + round(x * self.scale), self.origin[1] + round(y * self.scale))
+
     def extent(self, name):
         """The control's rectangle on the screen."""
         x, y, w, h = self.layout[name]
-        return self.origin[0] + x, self.origin[1] + y, w, h
+        return self.on_screen(x, y) + (round(w * self.scale), round(h * self.scale))
 
     def move(self, x, y):
         """The pointer to (x, y) of the window's client area."""
-        self.xdotool("mousemove", "--sync", self.origin[0] + x, self.origin[1] + y)
+        self.pointer.move(*self.on_screen(x, y))
 
-    def click_at(self, x, y, nudge=False, ends=False):
-        """A click at (x, y) of the client area (nudged a pixel after the move, so that the
-        control sees the pointer arrive); unless it ends the program, the program still runs
-        after it."""
-        self.move(x, y)
-        if nudge:
-            self.xdotool("mousemove_relative", "--sync", 1, 0)
-        self.xdotool("click", 1)
+    def point_at(self, name):
+        """The pointer onto the control's centre."""
+        self.move(*self.centre(name))
+
+    def click_here(self, ends=False):
+        """A click where the pointer stands; unless it ends the program, the program still
+        runs after it."""
+        self.pointer.click()
         if not ends and not self.alive():
-            fail("the program ended after a click at (%d, %d)" % (x, y))
+            fail("the program ended after a click at %s of the screen" % (self.pointer.at,))
 
-    def click(self, name, nudge=False, ends=False):
-        self.click_at(*self.centre(name), nudge=nudge, ends=ends)
+    def click_at(self, x, y, ends=False):
+        """A click at (x, y) of the client area."""
+        self.move(x, y)
+        self.click_here(ends)
+
+    def click(self, name, ends=False):
+        """A click on the control's centre, by its name in the layout table."""
+        self.point_at(name)
+        self.click_here(ends)
 
     def key(self, *keys):
         self.xdotool("key", *keys)
@@ -322,7 +342,7 @@ class Program:
         """The box's text as the box itself copies it: clicked, all of it selected and copied
         with the keys, read back from the clipboard. For a program that serves no
         accessibility tree; an empty box copies nothing, so its text cannot be read this way."""
-        self.copies = getattr(self, "copies", 0) + 1
+        self.copies += 1
         mark = "(nothing copied yet: %d)" % self.copies
         # A mark of the check's own first, so that the box's copy is seen to arrive: xclip
         # stays in the background as the clipboard's owner until the box takes it over.
@@ -330,7 +350,7 @@ class Program:
                        env=dict(self.session.env, DISPLAY=self.x_display),
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True,
                        timeout=60)
-        self.click(name, nudge=True)
+        self.click(name)
         self.key("ctrl+a", "ctrl+c")
 
         def pasted():
@@ -363,8 +383,8 @@ class Program:
             if current == previous:
                 break
             if time.monotonic() > end:
-                fail("the window kept changing for %g s before shot %s" %
-                     (wait_seconds(), os.path.basename(path)))
+                raise Timeout("the window kept changing for %g s before shot %s" %
+                              (wait_seconds(), os.path.basename(path)))
             previous = current
             time.sleep(0.2)
         best, most = image, image.count("FFFFFF")

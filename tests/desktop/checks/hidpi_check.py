@@ -25,17 +25,17 @@ def main(argv):
     path = argv[0] if argv else "build/default/app/orvalen"
     need("Xvfb", "xdotool", "import", "convert")
     with Session(WORK) as session:
-        p = Program(session, path)
+        program = Program(session, path)
         session.start_display("1600x1200x24")
-        p.start(env={"QT_QPA_PLATFORM": "xcb", "QT_SCALE_FACTOR": "2"})
-        p.find_window()
-        _, _, w, h = p.geometry()
+        program.start(env={"QT_QPA_PLATFORM": "xcb", "QT_SCALE_FACTOR": "2"})
+        program.find_window()
+        _, _, w, h = program.geometry()
         if (w, h) != (1152, 666):
             fail("window is %dx%d device pixels, expected 1152x666 (576x333 at ratio 2)" % (w, h))
         # The pointer off the window, so that no button looks hot.
-        p.xdotool("mousemove", "--sync", 1590, 1190)
+        program.pointer.move(1590, 1190)
         # Captured once the day cell checked below has settled.
-        image = p.settled_shot(os.path.join(WORK, "window.png"),
+        image = program.settled_shot(os.path.join(WORK, "window.png"),
                                region=(2 * X, 2 * Y, 2 * W, 2 * H))
         logical = cell_frame(X, Y, W, H, corners="top-left")
         # Each logical pixel is the 2 x 2 block of device pixels at twice its coordinates.
@@ -65,7 +65,7 @@ def main(argv):
         if not (len(colours) > 2 and mixed > 0):
             fail("the caption of D13 is missing or drawn in 2 x 2 blocks, not at device "
                  "resolution")
-        if not p.alive():
+        if not program.alive():
             fail("the program ended during the check")
         report.say("every check passed")
 
