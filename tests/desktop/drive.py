@@ -5,11 +5,11 @@ month list open or closed), bounded by ORVALEN_WAIT_SECONDS."""
 
 import os
 import shutil
-import time
 
 from .check import picture_on_failure
+from .pointer import Pointer
 from .program import Program, read_layout
-from .session import CheckFailed, Session, fail, wait_for
+from .session import Session, Timeout, fail, wait_for
 
 
 class Home:
@@ -30,45 +30,45 @@ class Home:
         os.chmod(self.opener, 0o755)
 
     def env(self, display):
-        r = self.root
-        return {"PATH": r + "/bin:/usr/bin:/bin", "HOME": r + "/user",
-                "XDG_CONFIG_HOME": r + "/config", "XDG_CACHE_HOME": r + "/cache",
-                "XDG_DATA_HOME": r + "/data", "XDG_STATE_HOME": r + "/state",
-                "XDG_RUNTIME_DIR": r + "/runtime", "TMPDIR": r + "/tmp", "DISPLAY": display,
-                "QT_QPA_PLATFORM": "xcb", "QT_SCALE_FACTOR": "1", "LANG": "C.UTF-8"}
+        root = self.root
+        return {"PATH": root + "/bin:/usr/bin:/bin", "HOME": root + "/user",
+                "XDG_CONFIG_HOME": root + "/config", "XDG_CACHE_HOME": root + "/cache",
+                "XDG_DATA_HOME": root + "/data", "XDG_STATE_HOME": root + "/state",
+                "XDG_RUNTIME_DIR": root + "/runtime", "TMPDIR": root + "/tmp",
+                "DISPLAY": display, "QT_QPA_PLATFORM": "xcb", "QT_SCALE_FACTOR": "1",
+                "LANG": "C.UTF-8"}
 
 
 class Driver:
-    """bridge: the program serves its accessibility tree, through which boxes are read back;
-    without it they are read through the clipboard."""
+    """Every control of the program used, as a person might use them, each step waiting for its
+    effect. bridge: the program serves its accessibility tree, through which boxes are read
+    back; without it they are read through the clipboard."""
 
-    def __init__(self, reporter, session, program, pace=0.05, bridge=True):
-        self.report, self.s, self.p, self.pace = reporter, session, program, pace
+    def __init__(self, program, bridge=True):
+        self.program = program
         self.bridge = bridge
-        self.boxes = self.links = 0
+        self.message_boxes = self.links = 0
+
+    # --- the steps' parts -------------------------------------------------------------------
 
     def expect(self, step, box, text=None, pattern=None):
         if self.bridge:
-            self.p.expect_box(step, box, text, pattern)
+            self.program.expect_box(step, box, text, pattern)
         elif text != "":
-            self.p.expect_copied(step, box, text, pattern)
+            self.program.expect_copied(step, box, text, pattern)
 
-    def click(self, name):
-        x, y = self.p.centre(name)
-        self.p.move(x, y)
-        self.p.xdotool("mousemove_relative", "--sync", 1, 0)
-        self.p.xdotool("click", 1)
-        time.sleep(self.pace)
+    def click(self, name, ends=False):
+        self.program.click(name, ends=ends)
 
     def key(self, *keys):
-        self.p.key(*keys)
+        self.program.key(*keys)
 
     def type_into(self, box, text, shown=None):
         """Replaces the box's text by TEXT and waits until the box reads SHOWN (TEXT)."""
         self.click(box)
         self.key("ctrl+a")
         if text:
-            self.p.type(text)
+            self.program.type(text)
         else:
             self.key("BackSpace")
         self.expect("typing '%s' into %s" % (text, box), box, text if shown is None else shown)
@@ -76,44 +76,31 @@ class Driver:
     def windows(self, pattern="^orvalen$", by="--class"):
         """The program's visible windows: the main window, and a message box or the combo
         box's list while one is open."""
-        return self.p.x("xdotool", "search", "--onlyvisible", by, pattern, check=False).split()
-
-    def parent_of(self, window):
-        """The X window WINDOW stands in, as xwininfo reads it (a decimal id, as xdotool's)."""
-        tree = self.p.x("xwininfo", "-tree", "-id", window, check=False)
-        for line in tree.splitlines():
-            if "Parent window id:" in line:
-                return str(int(line.split()[3], 16))
-        return None
+        return self.program.x("xdotool", "search", "--onlyvisible", by, pattern,
+                              check=False).split()
 
     def await_windows(self, step, count):
         """Waits until the program shows COUNT windows; fails at once when its controls show
         up as windows of their own inside the main window, which no wait mends."""
-        seen = {"n": None}
-
         def shown():
-            self.p.expect_no_windows_inside(step)
-            seen["n"] = len(self.windows())
-            return seen["n"] == count
-        try:
-            wait_for(step, shown, alive=self.p.alive)
-        except CheckFailed:
-            if not self.p.alive():
-                fail("%s: the program ended" % step)
-            raise
+            self.program.expect_no_windows_inside(step)
+            return len(self.windows()) == count
+        wait_for(step, shown, seen=lambda: "%d windows shown" % len(self.windows()),
+                 alive=self.program.alive)
 
     def click_and_close_box(self, name):
         """A click that opens a message box: waits for the box, reads back the hints it gives
         the window manager, closes it with Enter, waits until it has gone and gives the
         keyboard back to the window."""
+        program = self.program
         self.click(name)
-        box = wait_for("a message box after %s" % name, self.p.box_window, alive=self.p.alive)
-        self.p.expect_box_hints(box, "the box after %s" % name)
-        self.p.x("xdotool", "windowfocus", "--sync", box, check=False)
+        box = wait_for("a message box after %s" % name, program.box_window, alive=program.alive)
+        program.expect_box_hints(box, "the box after %s" % name)
+        program.x("xdotool", "windowfocus", "--sync", box, check=False)
         self.key("Return")
         self.await_windows("closing the box after %s with Enter" % name, 1)
-        self.p.x("xdotool", "windowfocus", "--sync", self.p.window, check=False)
-        self.boxes += 1
+        program.x("xdotool", "windowfocus", "--sync", program.window, check=False)
+        self.message_boxes += 1
 
     def show_month(self, year, month, heading=None):
         """Types both and clicks Go; with HEADING (a pattern), waits until the month heading
@@ -124,10 +111,23 @@ class Driver:
         if heading:
             self.expect("Go to %s/%s" % (month, year), "FirstDate", pattern=heading)
 
+    # --- the steps --------------------------------------------------------------------------
+
     def every_control(self):
         """Every control the window has, by pointer and by keyboard."""
+        self.july()
+        self.other_months()
+        self.edges_of_the_range()
+        self.month_list()
+        self.messages()
+        self.link_twice()
+        self.keyboard()
+        self.hover()
+
+    def july(self):
+        """July 2005 (the first is a Friday): cells 5 to 35 shown; every Set Date, and numbers of
+        days that the box takes, cuts or rounds."""
         click = self.click
-        # July 2005 (the first is a Friday): cells 5 to 35 shown.
         self.show_month("2005", "07", "July/2005")
         for i in range(5, 36):
             click("D%d" % i)
@@ -139,7 +139,11 @@ class Driver:
         self.type_into("txtDaysCount", "-1e308")
         self.type_into("txtDaysCount", "2.5")
         click("D15"), click("cmdBDate")
-        # February 2009 (the first is a Sunday): cells 0 to 27; May 2010: cells 6 to 36.
+
+    def other_months(self):
+        """February 2009 (the first is a Sunday): cells 0 to 27; May 2010: cells 6 to 36; and
+        every step button."""
+        click = self.click
         self.show_month("2009", "2", "February/2009")
         for i in range(5):
             click("D%d" % i)
@@ -148,7 +152,10 @@ class Driver:
         click("cmdStartDate")
         for name in ("PrevMonth", "NextMonth", "PrevYear", "NextYear", "cmdToday"):
             click(name)
-        # The edges of the range and what names no month.
+
+    def edges_of_the_range(self):
+        """The edges of the range and what names no month."""
+        click = self.click
         self.show_month("0100", "01", "January/0*100")
         click("PrevMonth"), click("PrevYear"), click("D5"), click("cmdEndDate")
         self.show_month("9999", "12", "December/9999")
@@ -159,38 +166,47 @@ class Driver:
         self.type_into("FullDate", "no date either")
         click("cmdStartDate"), click("cmdBDate")
         click("cmdToday")
-        # The combo box's list, by keyboard: open it, walk down, choose; the box then holds a
-        # month.
-        click("cboMonths")
+
+    def month_list(self):
+        """The combo box's list, by keyboard: open it, walk down, choose; the box then holds a
+        month."""
+        self.click("cboMonths")
         self.key("alt+Down")
         self.await_windows("opening the month list with alt+Down", 2)
         self.key("Down", "Down", "Return")
         self.await_windows("choosing from the month list with Enter", 1)
         self.expect("choosing from the month list", "cboMonths", pattern="0[1-9]|1[0-2]")
-        click("cmdGo")
-        # The messages: Go without a year, Go with two digits, About.
+        self.click("cmdGo")
+
+    def messages(self):
+        """The messages: Go without a year, Go with two digits, About."""
         self.type_into("txtYear", "")
         self.click_and_close_box("cmdGo")
         self.type_into("txtYear", "05")
         self.click_and_close_box("cmdGo")
         self.click_and_close_box("cmdAbout")
-        # The link, twice, slowly: a second click within the double-click time is a double
-        # click, which the button takes for no Click.
-        click("lblWeb")
-        time.sleep(0.7)
-        click("lblWeb")
+
+    def link_twice(self):
+        """The link, twice: the pointer keeps the two clicks apart by more than the
+        double-click time, since a double click is no Click to the button."""
+        self.click("lblWeb")
+        self.click("lblWeb")
         self.links += 2
-        # The keyboard: Tab and Shift+Tab around, arrows on the day cells, Space on a Set Date.
-        click("D12")
+
+    def keyboard(self):
+        """Tab and Shift+Tab around, arrows on the day cells, Space on a Set Date."""
+        self.click("D12")
         self.key("Right", "Right", "Down", "Left", "Up")
         self.key("Tab", "Tab", "Tab", "shift+Tab")
-        click("cmdStartDate")
+        self.click("cmdStartDate")
         self.key("space", "Return")
         self.key("alt+x", "alt+o")
-        # Leave and come back over every button, for the hot look and the hand.
+
+    def hover(self):
+        """Leave and come back over every button, for the hot look and the hand."""
         for name in ("PrevMonth", "cmdToday", "NextYear", "cmdAbout", "lblWeb", "cmdGo"):
-            self.p.move(*self.p.centre(name))
-            self.p.move(0, 0)
+            self.program.point_at(name)
+            self.program.move(0, 0)
 
 
 def run_program(reporter, work, build, wrapper, extra_env=None, pace=0.05, after=None,
@@ -215,23 +231,24 @@ def run_program(reporter, work, build, wrapper, extra_env=None, pace=0.05, after
         if bridge:
             env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         env.update(extra_env or {})
-        p = Program(session, os.path.join(build, "app", "orvalen"), layout)
-        p.start(clock=False, wrapper=wrapper, clean_env=env, log="program.out",
-                err="program.err")
-        p.log = os.path.join(work, "program.err")
+        program = Program(session, os.path.join(build, "app", "orvalen"), layout,
+                          pointer=Pointer(session, nudge=True, pace=pace))
+        program.start(clock=False, wrapper=wrapper, clean_env=env, log="program.out",
+                      err="program.err")
+        program.log = os.path.join(work, "program.err")
         try:
-            p.find_window()
-        except Exception:
-            fail("no window appeared: %s" % p.log_tail())
-        p.take_origin()
-        p.expect_bridge(bridge)
-        p.x("xdotool", "windowfocus", "--sync", p.window, check=False)
-        driver = Driver(reporter, session, p, pace, bridge)
+            program.find_window()
+        except Timeout:
+            fail("no window appeared: %s" % program.log_tail())
+        program.take_origin()
+        program.expect_bridge(bridge)
+        program.x("xdotool", "windowfocus", "--sync", program.window, check=False)
+        driver = Driver(program, bridge)
         driver.every_control()
         # Exit is the last event in the program's queue: it ends a program that has handled
         # all the others, however far behind the watcher keeps it.
-        driver.click("cmdExit")
-        status = p.wait_exit()
+        driver.click("cmdExit", ends=True)
+        status = program.wait_exit()
         reporter.say("used every control (%d message boxes, %d link clicks), then Exit" %
-                     (driver.boxes, driver.links))
+                     (driver.message_boxes, driver.links))
         return after(session, driver, home, status) if after else status
