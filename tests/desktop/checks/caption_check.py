@@ -23,8 +23,9 @@ import time
 from ..captions import LOOKS, CaptionReader, expected_captions, web_page
 from ..check import Reporter, run, side_by_side
 from ..pixels import Image
+from ..pointer import Pointer
 from ..program import Program, build_of, read_layout
-from ..session import CheckFailed, Session, fail, need, wait_for
+from ..session import CheckFailed, Session, Timeout, fail, need, wait_for, wait_seconds
 
 WORK = "build/captions"
 report = Reporter("caption-check")
@@ -43,8 +44,8 @@ BUTTON_NAMES = None  # set from the layout: the 55 buttons
 class Walk:
     """One run of the program, at one scale, with the bridge on or off, through the steps."""
 
-    def __init__(self, p, layout, page, scale, work, label):
-        self.p, self.layout, self.page, self.scale = p, layout, page, scale
+    def __init__(self, program, layout, page, scale, work, label):
+        self.program, self.layout, self.page, self.scale = program, layout, page, scale
         self.work, self.label = work, label
         self.reader = CaptionReader(work, layout, scale)
         self.month = (2005, 7)
@@ -54,31 +55,32 @@ class Walk:
     # --- input ----------------------------------------------------------------------------
 
     def to(self, name):
-        """The pointer onto the control's centre, nudged a pixel so that it sees the pointer
-        arrive."""
-        x, y = self.p.centre(name)
-        self.p.move(x * self.scale, y * self.scale)
-        self.p.xdotool("mousemove_relative", "--sync", 1, 0)
+        """The pointer onto the control's centre (nudged a pixel, so that it sees the pointer
+        arrive: the run's Pointer nudges)."""
+        self.program.point_at(name)
 
     def rest(self):
         """A place on the window that no control covers."""
-        self.p.move(300 * self.scale, 255 * self.scale)
+        self.program.move(300, 255)
 
-    def click(self, name):
-        self.to(name)
-        self.press()
-        self.p.xdotool("mouseup", 1)
+    def click(self, name, ends=False):
+        """A click on the control; a button takes the keyboard then."""
+        self.program.click(name, ends=ends)
+        self.caret = None
 
     def press(self):
         """The left button down where the pointer is; a button takes the keyboard then."""
-        self.p.xdotool("mousedown", 1)
+        self.program.pointer.press()
         self.caret = None
+
+    def release(self):
+        self.program.pointer.release()
 
     def type_into(self, name, text):
         self.click(name)
         self.caret = name
-        self.p.key("ctrl+a")
-        self.p.type(text)
+        self.program.key("ctrl+a")
+        self.program.type(text)
 
     def go(self, year, month):
         self.type_into("txtYear", year)
@@ -97,15 +99,15 @@ class Walk:
         """A picture once the window has stopped changing: two in a row alike, but for the box
         that has the keyboard, where the caret blinks."""
         previous = None
-        end = time.monotonic() + float(os.environ.get("ORVALEN_WAIT_SECONDS", 300))
+        end = time.monotonic() + wait_seconds()
         while True:
-            self.p.screenshot(path, self.p.window)
+            self.program.screenshot(path, self.program.window)
             image = Image(path)
             current = steady_digest(image, self.layout, self.scale, self.caret)
             if current == previous:
                 return image
             if time.monotonic() > end:
-                fail("the buttons kept changing before shot %s" % path)
+                raise Timeout("the buttons kept changing before shot %s" % path)
             previous = current
             time.sleep(0.1)
 
@@ -113,7 +115,7 @@ class Walk:
         """After STEP, with MONTH (year, month) on the calendar from now on."""
         if month is not None:
             self.month = month
-        if not self.p.alive():
+        if not self.program.alive():
             fail("the program ended before %s" % step)
         name = "%02d-%s" % (len(self.shots), "".join(c if c.isalnum() else "-"
                                                       for c in step.lower()))
@@ -134,21 +136,30 @@ class Walk:
         """A message box that Space just asked for: seen, its hints read back, the pointer
         moved to AWAY while it is open, closed with Enter; the main window then holds no
         windows of its controls."""
-        p = self.p
-        box = wait_for("a message box after %s" % why, p.box_window, alive=p.alive)
-        p.expect_box_hints(box, why)
-        p.move(away[0] * self.scale, away[1] * self.scale)
-        p.x("xdotool", "windowfocus", "--sync", box, check=False)
-        p.key("Return")
-        wait_for("the box closing with Enter after %s" % why, lambda: p.box_window() is None,
-                 alive=p.alive)
-        p.expect_no_windows_inside("closing the box after %s" % why)
-        p.x("xdotool", "windowfocus", "--sync", p.window, check=False)
+        program = self.program
+        box = wait_for("a message box after %s" % why, program.box_window, alive=program.alive)
+        program.expect_box_hints(box, why)
+        program.move(*away)
+        program.x("xdotool", "windowfocus", "--sync", box, check=False)
+        program.key("Return")
+        wait_for("the box closing with Enter after %s" % why,
+                 lambda: program.box_window() is None, alive=program.alive)
+        program.expect_no_windows_inside("closing the box after %s" % why)
+        program.x("xdotool", "windowfocus", "--sync", program.window, check=False)
 
     # --- the steps ----------------------------------------------------------------------------
 
     def steps(self):
-        p = self.p
+        self.month_step_by_pointer()
+        self.month_step_by_keyboard()
+        self.months_typed()
+        self.each_button_hot_and_pressed()
+        self.exit()
+
+    def tabs(self, count):
+        self.program.xdotool("key", "--delay", 20, *["Tab"] * count)
+
+    def month_step_by_pointer(self):
         self.rest()
         self.shot("start-up")
         self.to("D20")
@@ -156,36 +167,38 @@ class Walk:
         self.to("NextMonth")
         self.press()
         self.shot("Month > pressed")
-        p.xdotool("mouseup", 1)
+        self.release()
         self.shot("Month > clicked", (2005, 8))
         self.click("D10")
         self.shot("day cell D10 clicked")
 
-        # The month moved by the keyboard while a cell that stays shown has the pointer on it,
-        # holds it pressed, and had it leave while a message box was open.
+    def month_step_by_keyboard(self):
+        """The month moved by the keyboard while a cell that stays shown has the pointer on it,
+        holds it pressed, and had it leave while a message box was open."""
+        program = self.program
         self.click("NextMonth")
         self.shot("Month > clicked again", (2005, 9))
         self.to("D20")
-        p.key("space")
+        program.key("space")
         self.shot("Space on Month > with the pointer on D20", (2005, 10))
         self.to("D20")
         self.press()
-        tabs = self.tabs_to("D20", "NextMonth")
-        p.xdotool("key", "--delay", 20, *["Tab"] * tabs)
-        p.key("space")
+        self.tabs(self.tabs_to("D20", "NextMonth"))
+        program.key("space")
         self.shot("Space on Month > with D20 held down", (2005, 11))
-        p.xdotool("mouseup", 1)
+        self.release()
         self.shot("D20 let go")
         self.to("D20")
-        p.xdotool("key", "--delay", 20, *["Tab"] * self.tabs_to("NextMonth", "cmdAbout"))
-        p.key("space")
+        self.tabs(self.tabs_to("NextMonth", "cmdAbout"))
+        program.key("space")
         self.box_open_and_closed("Space on About", (250, 20))
-        p.xdotool("key", "--delay", 20, "shift+Tab", "shift+Tab")
-        p.key("space")
+        program.xdotool("key", "--delay", 20, "shift+Tab", "shift+Tab")
+        program.key("space")
         self.shot("Space on Month > after D20 was left under a message box", (2005, 12))
 
-        # Months typed: a leap February and a February of 28 days from a Sunday, both by Go; a
-        # month typed into the heading and stepped from; the two ends of the range.
+    def months_typed(self):
+        """A leap February and a February of 28 days from a Sunday, both by Go; a month typed
+        into the heading and stepped from; the two ends of the range."""
         self.go("2004", "02")
         self.shot("Go to 02/2004", (2004, 2))
         self.go("2009", "02")
@@ -201,8 +214,9 @@ class Walk:
         self.click("NextMonth")
         self.shot("Month > on December 9999", (9999, 12))
 
-        # Each of the other buttons under the pointer and pressed; let go elsewhere, which is
-        # no click.
+    def each_button_hot_and_pressed(self):
+        """Each of the other buttons under the pointer and pressed; let go elsewhere, which is
+        no click."""
         for name in ("PrevMonth", "NextMonth", "cmdToday", "PrevYear", "NextYear",
                      "cmdStartDate", "cmdEndDate", "cmdStartDate2", "cmdBDate", "cmdGo",
                      "lblWeb", "cmdAbout", "cmdExit"):
@@ -211,10 +225,11 @@ class Walk:
             self.press()
             self.shot("%s pressed" % name)
             self.rest()
-            p.xdotool("mouseup", 1)
+            self.release()
 
-        self.click("cmdExit")
-        status = p.wait_exit()
+    def exit(self):
+        self.click("cmdExit", ends=True)
+        status = self.program.wait_exit()
         if status != 0:
             fail("the program ended with status %d after Exit" % status)
 
@@ -230,18 +245,18 @@ def variant(path, layout, page, bridge, scale):
         with Session(work) as session:
             session.start_display(SCREENS[scale])
             session.start_bus(default_settings=not bridge)
-            p = Program(session, path, layout)
+            program = Program(session, path, layout, pointer=Pointer(session, nudge=True))
             env = {"QT_QPA_PLATFORM": "xcb", "QT_SCALE_FACTOR": str(scale)}
             if bridge:
                 env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-            p.start(env=env)
-            p.find_window()
-            p.take_origin()
-            p.x("xdotool", "windowfocus", "--sync", p.window, check=False)
-            walk = Walk(p, layout, page, scale, work, label)
+            program.start(env=env)
+            program.find_window()
+            program.take_origin()
+            program.x("xdotool", "windowfocus", "--sync", program.window, check=False)
+            walk = Walk(program, layout, page, scale, work, label)
             walk.rest()
             walk.settled(os.path.join(work, "first.png"))
-            p.expect_bridge(bridge)
+            program.expect_bridge(bridge)
             walk.steps()
     except CheckFailed as failure:
         fail("%s: %s" % (label, failure))
