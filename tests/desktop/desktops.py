@@ -11,6 +11,7 @@ function, which gets the session and the Running and may change its command's wo
 """
 
 import glob
+import json
 import os
 import pwd
 import re
@@ -24,6 +25,8 @@ from .session import fail, wait_for
 SCREEN_W, SCREEN_H = 1024, 768
 # Who runs a desktop that will not run as root, where the check runs as root.
 UNPRIVILEGED_USER = "nobody"
+# A place of the outer display off the screen a nested desktop shows (see Running.outside).
+OUTSIDE = (SCREEN_W + 32, SCREEN_H + 32)
 
 
 @dataclass(frozen=True)
@@ -34,7 +37,8 @@ class Route:
     (on the title bar's middle, `at` = (half the bar's height,)), "key" (`keys` pressed, with
     the pointer moved to `at` of the client area first if given), "request" (the window
     manager's request through wmctrl; `keys` is the state: maximized_vert,maximized_horz or
-    fullscreen), "sway" (`keys`, a command of sway's own for the window, through swaymsg).
+    fullscreen), "command" (`keys`, a command of the desktop's own for the window, given
+    through its Desktop's window_command).
     label names the route in the check's lines: "a double click on the title bar".
     """
     label: str
@@ -50,8 +54,8 @@ class BoxAction:
     kind: "button" (a click on what the desktop draws on the box's title bar, `at` from the top
     right corner of the box's client area: (left of it, above it)), "key" (`keys` pressed while
     the box has the keyboard), "iconify" (the client's request to the window manager to minimise
-    the box), "request" (wmctrl's state `keys` for the box) or "sway" (a command of sway's own
-    for the box). closes: the box ends by it, as by OK; hides: it hides the box, and the check
+    the box), "request" (wmctrl's state `keys` for the box) or "command" (a command of the
+    desktop's own for the box, through its window_command). closes: the box ends by it, as by OK; hides: it hides the box, and the check
     sees it hidden before it sees it back (so that a press beside the button cannot pass).
     """
     label: str
@@ -111,6 +115,21 @@ def swaymsg(session, running, *argv):
                        env={"XDG_RUNTIME_DIR": running.runtime, "SWAYSOCK": sockets[0]})
 
 
+def sway_window_command(session, running, app_id, title, command):
+    """sway's command for the window of that app_id whose title matches the pattern."""
+    return swaymsg(session, running, '[app_id="%s" title="%s"] %s' % (app_id, title, command))
+
+
+def sway_app_ids(session, running):
+    """The app_ids of the windows in sway's tree of them."""
+    def app_ids(node):
+        if node.get("app_id"):
+            yield node["app_id"]
+        for child in node.get("nodes", []) + node.get("floating_nodes", []):
+            yield from app_ids(child)
+    return set(app_ids(json.loads(swaymsg(session, running, "-t", "get_tree"))))
+
+
 @dataclass(frozen=True)
 class Desktop:
     name: str
@@ -138,6 +157,11 @@ class Desktop:
     bus: bool = False  # needs the session's message bus (GNOME's and KDE's)
     close: Optional[Route] = None  # a close of the window it offers, which ends the program
     prepare: Optional[Callable] = None  # a start function's extra steps (see above)
+    window_command: Optional[Callable] = None  # gives a "command" route or box action:
+    #                                            (session, running, app_id, title pattern,
+    #                                            command)
+    app_ids: Optional[Callable] = None  # the app_ids of the windows it shows, as it tells them
+    #                                     (session, running), where it tells them
 
 
 DESKTOPS = {
@@ -254,15 +278,16 @@ DESKTOPS = {
     # commands.
     "sway": Desktop(
         "sway", "wayland", ("sway",), ready=("socket",), unprivileged=True, nested=True,
-        places_client=False, prepare=sway_config,
+        places_client=False, prepare=sway_config, window_command=sway_window_command,
+        app_ids=sway_app_ids,
         env={"WLR_BACKENDS": "x11", "WLR_RENDERER": "pixman", "WLR_X11_OUTPUTS": "1"},
-        routes=(Route("sway's full screen", "sway", keys="fullscreen enable"),),
+        routes=(Route("sway's full screen", "command", keys="fullscreen enable"),),
         box_title_bar="sway's: title",
-        box_actions=(BoxAction("sway's full screen of the box", "sway",
+        box_actions=(BoxAction("sway's full screen of the box", "command",
                                keys="fullscreen enable"),
-                     BoxAction("sway's kill (close) of the box", "sway", keys="kill",
+                     BoxAction("sway's kill (close) of the box", "command", keys="kill",
                                closes=True)),
-        close=Route("sway's kill (close) of the window", "sway", keys="kill")),
+        close=Route("sway's kill (close) of the window", "command", keys="kill")),
 }
 
 
@@ -281,8 +306,10 @@ class Running:
     command: list = field(default_factory=list)
 
     @property
-    def outer_w(self):
-        return SCREEN_W + 64 if self.desktop.nested else SCREEN_W
+    def outside(self):
+        """Where the pointer leaves a nested desktop's output for (None for a desktop that is
+        not nested): the output takes the pointer up when it enters its window."""
+        return OUTSIDE if self.desktop.nested else None
 
 
 def as_user(uid, argv):
@@ -320,7 +347,7 @@ def start(session, desktop, work_name):
     # compositor follows the pointer only from the moment it has entered its window.
     outer = session.start_display("%dx%dx24" % (outer_w, SCREEN_H + outer_w - SCREEN_W),
                                   name=work_name)
-    session.run(["xdotool", "mousemove", "--sync", str(SCREEN_W + 32), str(SCREEN_H + 32)])
+    session.run(["xdotool", "mousemove", "--sync", str(OUTSIDE[0]), str(OUTSIDE[1])])
     running = Running(desktop, outer, outer, {}, log=os.path.join(session.work,
                                                                   work_name + "-wm.log"))
     env = {"DISPLAY": outer}

@@ -41,7 +41,10 @@ class Pointer:
         """To (x, y) of the screen. A nested output loses the pointer after some of the window
         system's own moves and state changes (the next press lands in the screen's corner); it
         takes the pointer up again when it enters its window anew, so with `outside` the pointer
-        leaves the output first."""
+        leaves the output first. A move to where the last press was waits out the double-click
+        time before it, not after: a pointer that rests on a window manager's button meanwhile
+        brings up its tooltip, which takes the click."""
+        self._apart((x, y))
         if self.outside is not None:
             self.xdotool("mousemove", "--sync", *self.outside)
         self.xdotool("mousemove", "--sync", x, y)
@@ -58,7 +61,7 @@ class Pointer:
 
     def click(self, times=1):
         """A click where the pointer stands; times=2, a double click."""
-        self._apart()
+        self._apart(self.at)
         if times == 1:
             self.xdotool("click", 1)
         else:
@@ -69,25 +72,24 @@ class Pointer:
 
     def press(self):
         """The button down where the pointer stands, and held."""
-        self._apart()
+        self._apart(self.at)
         self.xdotool("mousedown", 1)
         self._note_press()
 
     def release(self):
         self.xdotool("mouseup", 1)
 
-    def _apart(self):
-        """A press where the last press was, within the double-click time, would make a
-        double click of the two, which a person who reads a box and presses Enter does not
-        make, and a button takes for no click: that much time passes since the last press
+    def _apart(self, at):
+        """A press at AT near where the last press was, within the double-click time, would
+        make a double click of the two, which a person who reads a box and presses Enter does
+        not make, and a button takes for no click: that much time passes since the last press
         first. This is a wait by the clock, and rightly: the time that passes is what it
         ensures, not an effect it waits for."""
         if self.pressed is None:
             return
         place, when = self.pressed
-        if place is not None and self.at is not None and \
-                max(abs(place[0] - self.at[0]), abs(place[1] - self.at[1])) > \
-                DOUBLE_CLICK_DISTANCE:
+        if place is not None and at is not None and \
+                max(abs(place[0] - at[0]), abs(place[1] - at[1])) > DOUBLE_CLICK_DISTANCE:
             return
         pause = when + DOUBLE_CLICK_GAP - time.monotonic()
         if pause > 0:

@@ -9,7 +9,6 @@ Usage: scripts/check desktop-matrix [path/to/orvalen] [desktop...]   (all deskto
 """
 
 import glob
-import json
 import os
 import re
 import shutil
@@ -20,6 +19,7 @@ from .. import desktops as known
 from ..captions import CaptionReader, expected_captions, web_page
 from ..check import Reporter, picture_on_failure, run
 from ..pixels import Image
+from ..pointer import Pointer
 from ..program import TITLE, Program, build_of, read_layout
 from ..session import Session, fail, need, wait_for
 from ..stock import STRIP, Frame, changed_box, placed_alike, stock_program
@@ -35,105 +35,64 @@ HEADER_FILL, HEADER_BOX, HEADER_AT = "D8E4F8", (391, 167), (17, 9)
 # The least share of pixels alike in the frames of the program and a stock window where the
 # window system draws both: the icon and the buttons the program asks to leave out may differ.
 FRAMES_ALIKE = 0.85
-# More than the double-click time between two clicks (see Matrix.click_on).
-DOUBLE_CLICK_GAP = 0.5
 # The desktop entry's ID, which a Wayland window names as its app_id.
 APP_ID = "io.orvalen.Orvalen"
 
 report = Reporter("desktop-matrix")
 
 
-def _app_ids(node):
-    """The app_ids of the windows in a tree of sway's."""
-    if node.get("app_id"):
-        yield node["app_id"]
-    for child in node.get("nodes", []) + node.get("floating_nodes", []):
-        yield from _app_ids(child)
-
-
 class Matrix:
     """One desktop's run."""
 
     def __init__(self, session, running, program, page, stock_path):
-        self.s, self.d, self.p = session, running.desktop, program
+        self.session, self.running, self.program = session, running, program
+        self.desktop = running.desktop
         self.page, self.stock_path = page, stock_path
-        self.r = running
-        self.cx = self.cy = None
-        self.desk = self.d.name
-        self.last_click = float("-inf")
+        self.desk = self.desktop.name
 
-    # --- input, pictures --------------------------------------------------------------------
-
-    def pointer(self, *argv):
-        return self.s.run(["xdotool"] + [str(a) for a in argv], env={"DISPLAY": self.r.outer})
-
-    def to(self, x, y):
-        # A nested output loses the pointer after some of the window system's own moves and
-        # state changes (the next press lands in the screen's corner); it takes the pointer up
-        # again when it enters its window anew.
-        if self.d.nested:
-            self.pointer("mousemove", "--sync", known.SCREEN_W + 32, known.SCREEN_H + 32)
-        self.pointer("mousemove", "--sync", self.cx + x, self.cy + y)
-
-    def click_at(self, x, y):
-        self.click_on(lambda: self.to(x, y))
-
-    def click_here(self):
-        self.click_on(lambda: None)
-
-    def click_on(self, move):
-        """A click after the pointer is moved by move(). Two clicks at one place within the
-        double-click time (400 ms) would be a double click, which a person who reads a box and
-        presses Enter does not make, and the button takes for no click: that much time has
-        passed since the last click first, before the pointer moves (a pointer that rests on a
-        window manager's button meanwhile brings up its tooltip, which takes the click). This
-        pause is the one fixed wait of the matrix, and rightly: the time that passes is what it
-        ensures, not an effect it waits for."""
-        pause = self.last_click + DOUBLE_CLICK_GAP - time.monotonic()
-        if pause > 0:
-            time.sleep(pause)
-        move()
-        self.pointer("click", 1)
-        self.last_click = time.monotonic()
-
-    def click(self, name):
-        self.click_at(*self.p.centre(name))
+    # --- pictures ---------------------------------------------------------------------------
 
     def shot(self, name):
         path = os.path.join(WORK, "%s-%s.png" % (self.desk, name))
-        self.p.screenshot(path)
+        self.program.screenshot(path)
         return path
 
-    def locate(self):
-        """The client area's place on the screen, from the pixels: where the screen shows the
-        window is what a person clicks (under a compositor the X11 position of a window need
-        not be where it is shown, and a Wayland client cannot learn its place at all)."""
-        self.picture = Image(self.shot("locate"))
-        box = self.picture.bounding_box(HEADER_FILL)
+    def locate(self, program=None):
+        """The client area's place on the screen (the program's, or the stock window's), from
+        the pixels: where the screen shows the window is what a person clicks (under a
+        compositor the X11 position of a window need not be where it is shown, and a Wayland
+        client cannot learn its place at all). Sets the program's origin."""
+        program = program or self.program
+        box = Image(self.shot("locate")).bounding_box(HEADER_FILL)
         if box is None or box[2:] != HEADER_BOX:
             return False
-        self.cx, self.cy = box[0] - HEADER_AT[0], box[1] - HEADER_AT[1]
+        program.origin = (box[0] - HEADER_AT[0], box[1] - HEADER_AT[1])
         return True
 
-    def placed(self):
+    def placed(self, program=None):
         """The window manager has framed and placed the window: the client area has not
         moved for a second (a compositor's X11 window manager first puts a new window's frame
         in the corner)."""
+        program = program or self.program
         last, steady = None, 0
         for _ in range(100):
-            if not self.locate():
+            if not self.locate(program):
                 return False
-            if (self.cx, self.cy) == last:
+            if program.origin == last:
                 steady += 1
                 if steady >= 10:
                     return True
             else:
-                steady, last = 0, (self.cx, self.cy)
+                steady, last = 0, program.origin
             time.sleep(0.1)
         return False
 
+    def client(self, program=None):
+        """The client area on the screen: (x, y, w, h)."""
+        return (program or self.program).origin + (CLIENT_W, CLIENT_H)
+
     def wait(self, what, probe, seen=None):
-        return wait_for(what, probe, seen=seen, alive=self.p.alive)
+        return wait_for(what, probe, seen=seen, alive=self.program.alive)
 
     # --- what the window system says ----------------------------------------------------------
 
@@ -146,7 +105,7 @@ class Matrix:
         return ProtocolLog(self.protocol())
 
     def size_now(self):
-        if self.r.x_display is None:
+        if self.running.x_display is None:
             # The last window geometry the program committed: with the program's own frame,
             # its border and title bar are part of it.
             main = self.windows().open(TITLE)
@@ -156,14 +115,14 @@ class Matrix:
             if not main.framed_by_compositor:
                 w, h = w - 2, h - 26
             return "%dx%d" % (w, h)
-        _, _, w, h = self.p.geometry()
+        _, _, w, h = self.program.geometry()
         return "%dx%d" % (w, h)
 
     def state(self):
-        return self.p.x("xprop", "-id", self.p.window, "_NET_WM_STATE")
+        return self.program.x("xprop", "-id", self.program.window, "_NET_WM_STATE")
 
     def maximised_state(self):
-        if self.r.x_display is None:
+        if self.running.x_display is None:
             return False
         return re.search("MAXIMIZED|FULLSCREEN", self.state()) is not None
 
@@ -176,12 +135,12 @@ class Matrix:
         again), it has acted on each of them. Without this, on a loaded machine the second of
         steadiness below could pass before the window manager had even read the request. A
         desktop without such a state has the second alone."""
-        if not self.d.state_sync:
+        if not self.desktop.state_sync:
             return
-        self.p.x("wmctrl", "-i", "-r", self.p.window, "-b", "add,above")
+        self.program.x("wmctrl", "-i", "-r", self.program.window, "-b", "add,above")
         self.wait("the window manager taking up the state 'above' asked after %s" % after,
                   lambda: "_NET_WM_STATE_ABOVE" in self.state())
-        self.p.x("wmctrl", "-i", "-r", self.p.window, "-b", "remove,above")
+        self.program.x("wmctrl", "-i", "-r", self.program.window, "-b", "remove,above")
         self.wait("the window manager dropping the state 'above' after %s" % after,
                   lambda: "_NET_WM_STATE_ABOVE" not in self.state())
 
@@ -192,7 +151,7 @@ class Matrix:
         self.wm_caught_up(what)
         steady = 0
         for _ in range(300):
-            if not self.p.alive():
+            if not self.program.alive():
                 fail("the program ended after %s" % what)
             if self.fixed_and_normal():
                 steady += 1
@@ -203,7 +162,7 @@ class Matrix:
                 steady = 0
             time.sleep(0.1)
         state = ""
-        if self.r.x_display is not None:
+        if self.running.x_display is not None:
             state = " (%s)" % self.state().strip()
         fail("after %s the window is %s%s, not %dx%d in the normal state" %
              (what, self.size_now(), state, CLIENT_W, CLIENT_H))
@@ -211,47 +170,42 @@ class Matrix:
     # --- steps --------------------------------------------------------------------------------
 
     def maximise(self, route):
+        program = self.program
         if route.kind == "button":
-            self.click_at(*route.at)
+            program.click_at(*route.at)
         elif route.kind == "double-click":
             half = route.at[0]
-            self.to(CLIENT_W // 2, -half)
-            where = "%d %d" % (self.cx + CLIENT_W // 2, self.cy - half)
-            self.wait("the pointer on the title bar", lambda: self.pointer_at() == where)
-            self.pointer("click", "--repeat", 2, "--delay", 80, 1)
+            program.move(CLIENT_W // 2, -half)
+            where = program.on_screen(CLIENT_W // 2, -half)
+            self.wait("the pointer on the title bar", lambda: program.pointer.where() == where)
+            program.pointer.click(times=2)
         elif route.kind == "key":
             # A move to where the pointer already is would wait for a motion that never comes.
             if route.at:
-                self.to(*route.at)
-            self.pointer("key", route.keys)
+                program.move(*route.at)
+            program.key(route.keys)
         elif route.kind == "request":
-            self.p.x("wmctrl", "-i", "-r", self.p.window, "-b", "add," + route.keys)
-        elif route.kind == "sway":
-            self.sway('[app_id="%s" title="^Orvalen- "] %s' % (APP_ID, route.keys))
+            program.x("wmctrl", "-i", "-r", program.window, "-b", "add," + route.keys)
+        elif route.kind == "command":
+            self.window_command("^Orvalen- ", route.keys)
         else:
             fail("unknown maximise route %r" % route.kind)
         self.kept_after(route.label)
 
-    def pointer_at(self):
-        out = self.pointer("getmouselocation", "--shell")
-        found = dict(line.split("=", 1) for line in out.split() if "=" in line)
-        return "%s %s" % (found.get("X"), found.get("Y"))
-
     def about_open(self):
         """The About box: an X11 window titled "Orvalen", or on Wayland a toplevel with that
         title that has not been destroyed since."""
-        if self.r.x_display is None:
+        if self.running.x_display is None:
             return self.windows().open("Orvalen") is not None
-        return bool(self.p.x("xdotool", "search", "--onlyvisible", "--name", "^Orvalen$",
-                             check=False).split())
+        return self.program.box_window() is not None
 
     def keyboard_on(self):
         """The title of the program's window that has the keyboard (on Wayland as the
         compositor told the program)."""
-        if self.r.x_display is None:
+        if self.running.x_display is None:
             on = self.windows().keyboard
             return on.title if on is not None else None
-        return self.p.x("xdotool", "getactivewindow", "getwindowname", check=False).strip()
+        return self.program.x("xdotool", "getactivewindow", "getwindowname", check=False).strip()
 
     def about_active(self):
         """The box has the keyboard, so that Enter reaches it and not the main window."""
@@ -263,31 +217,33 @@ class Matrix:
     def box_hints_check(self, why):
         """On X11, the box asks the window manager for moving and closing, a border and a
         title bar, nothing else."""
-        if self.r.x_display is not None:
-            self.p.expect_box_hints(self.wait("the About box's window", self.box_window), why)
+        if self.running.x_display is not None:
+            self.program.expect_box_hints(self.wait("the About box's window",
+                                                    self.program.box_window), why)
 
     def closed_check(self, why):
         """On X11, the main window's controls are still no X windows of their own."""
-        if self.r.x_display is not None:
-            self.p.expect_no_windows_inside(why)
+        if self.running.x_display is not None:
+            self.program.expect_no_windows_inside(why)
 
     def about_twice(self):
-        self.to(*self.p.centre("cmdAbout"))
+        program = self.program
+        program.point_at("cmdAbout")
         before = Image(self.shot("before-about"))
-        self.click_here()
+        program.click_here()
         self.wait("the About box opening after a click on About", self.about_open)
         self.box_hints_check("the About box")
         self.wait("the About box taking the keyboard", self.about_active)
         self.box_placed_check(before, self.steady_picture("about"))
-        self.pointer("key", "Return")
+        program.key("Return")
         self.wait("the About box closing with Enter", lambda: not self.about_open())
         self.closed_check("the About box closed with Enter")
         self.wait("the main window active again after the About box", self.main_active)
         # The pointer stays where it was: the next click reaches the button again.
-        self.click_here()
+        program.click_here()
         self.wait("the About box opening again after a click without moving", self.about_open)
         self.wait("the About box taking the keyboard again", self.about_active)
-        self.pointer("key", "Return")
+        program.key("Return")
         self.wait("the About box closing again with Enter", lambda: not self.about_open())
         self.wait("the main window active again after the second About box", self.main_active)
         report.say("About opened, closed with Enter, opened again by a click without moving")
@@ -308,7 +264,7 @@ class Matrix:
         """Who draws the frame of the window titled so: on X11 the window manager; on Wayland
         the compositor where it configured server-side frames for it, else the client (the
         toolkit's title bar for a stock window, the program's own for the program)."""
-        if self.r.x_display is not None:
+        if self.running.x_display is not None:
             return "the window manager"
         window = ProtocolLog(log).open(title)
         return "the compositor" if window and window.framed_by_compositor else "the client"
@@ -317,13 +273,15 @@ class Matrix:
         """A stock window of the toolkit, of the program's size and title, where the program
         will stand: how the desktop frames it and places its message box; and the bare desktop
         once it has gone, fully drawn by then."""
-        env = dict(self.r.program_env)
-        if self.r.x_display is None:
+        env = dict(self.running.program_env)
+        if self.running.x_display is None:
             env["WAYLAND_DEBUG"] = "client"
-        stock = Program(self.s, known.program_for(self.s, self.r, self.stock_path), self.p.layout,
-                        input_display=self.r.outer, x_display=self.r.x_display)
+        stock = Program(self.session,
+                        known.program_for(self.session, self.running, self.stock_path),
+                        self.program.layout, input_display=self.running.outer,
+                        x_display=self.running.x_display, pointer=self.program.pointer)
         stock.start(env=env, args=[TITLE], clock=False, log=self.desk + "-stock.log",
-                    err=self.desk + "-stock-protocol.log", user=self.r.uid)
+                    err=self.desk + "-stock-protocol.log", user=self.running.uid)
 
         def log():
             with open(os.path.join(WORK, self.desk + "-stock-protocol.log"),
@@ -333,31 +291,31 @@ class Matrix:
         def wait(what, probe):
             return wait_for(what + " (the stock window)", probe, alive=stock.alive,
                             who="the stock window")
-        if self.r.x_display is not None:
+        if self.running.x_display is not None:
             stock.window = wait("a window", lambda: stock.x(
                 "xdotool", "search", "--onlyvisible", "--name", "^Orvalen- ",
                 check=False).split()[0])
-            wait("the window standing still", self.placed)
+            wait("the window standing still", lambda: self.placed(stock))
         else:
-            wait("the window on the screen", self.locate)
-        seen = Seen(self.steady_picture("stock"), (self.cx, self.cy, CLIENT_W, CLIENT_H),
+            wait("the window on the screen", lambda: self.locate(stock))
+        seen = Seen(self.steady_picture("stock"), self.client(stock),
                     self.framed_by(log(), TITLE))
         seen.frame_top = self.frame_top(stock.window) if stock.window else None
-        self.click_at(500, 250)  # in the window, away from the mark
-        if self.r.x_display is not None:
-            wait("its message box", self.box_window)
+        stock.click_at(500, 250)  # in the window, away from the mark
+        if self.running.x_display is not None:
+            wait("its message box", stock.box_window)
         else:
             wait("its message box", lambda: ProtocolLog(log()).open("Orvalen"))
         boxed = self.steady_picture("stock-box")
-        if self.d.boxes_over_window:
-            seen.box = changed_box(seen.picture, boxed, [self.strip()])
+        if self.desktop.boxes_over_window:
+            seen.box = changed_box(seen.picture, boxed, [self.strip(stock)])
         seen.box_framed_by = self.framed_by(log(), "Orvalen")
-        self.pointer("key", "Return")
-        if self.r.x_display is not None:
-            wait("its message box closing", lambda: self.box_window() is None)
+        stock.key("Return")
+        if self.running.x_display is not None:
+            wait("its message box closing", lambda: stock.box_window() is None)
         else:
             wait("its message box closing", lambda: ProtocolLog(log()).open("Orvalen") is None)
-        self.s.end(stock.process)
+        self.session.end(stock.process)
         wait_for("the stock window gone", lambda: not self.locate())
         seen.bare = self.steady_picture("bare")
         report.say("a stock window here is framed by %s, its box by %s" %
@@ -367,15 +325,16 @@ class Matrix:
     def frame_top(self, window):
         """The height of the frame above the client area, as an X11 window manager states
         it; None on Wayland or where it states none."""
-        if self.r.x_display is None:
+        if self.running.x_display is None:
             return None
-        out = self.p.x("xprop", "-id", str(window), "_NET_FRAME_EXTENTS", check=False)
+        out = self.program.x("xprop", "-id", str(window), "_NET_FRAME_EXTENTS", check=False)
         values = re.findall(r"\d+", out.split("=", 1)[1]) if "=" in out else []
         return int(values[2]) if len(values) == 4 and int(values[2]) > 0 else None
 
-    def strip(self):
+    def strip(self, program=None):
         """Where a title bar above the client area may be: (x, y, w, h) on the screen."""
-        return (self.cx, self.cy - STRIP, CLIENT_W, STRIP)
+        x, y = (program or self.program).origin
+        return (x, y - STRIP, CLIENT_W, STRIP)
 
     def frame_check(self, picture):
         """The program's window is framed by whoever frames a stock window here, as the desktop
@@ -385,17 +344,17 @@ class Matrix:
         stock = self.stock
         framed_by = self.framed_by(self.protocol(), TITLE)
         beside = os.path.join(WORK, self.desk + "-beside.png")
-        self.s.run(["convert", stock.picture.path, picture.path, "+append", beside])
+        self.session.run(["convert", stock.picture.path, picture.path, "+append", beside])
         if framed_by != stock.framed_by:
             fail("the program's window is framed by %s, a stock window's by %s; see %s" %
                  (framed_by, stock.framed_by, beside))
-        expected = "the client" if self.d.frames == "program" else None
+        expected = "the client" if self.desktop.frames == "program" else None
         if (framed_by == "the client") != (expected == "the client"):
             fail("the window is framed by %s, but the desktop table says %s draws frames here" %
-                 (framed_by, self.d.frames))
+                 (framed_by, self.desktop.frames))
         if framed_by != "the client":
-            ours = Frame(picture, stock.bare, self.cx, self.cy, CLIENT_W,
-                         self.frame_top(self.p.window))
+            ours = Frame(picture, stock.bare, *self.program.origin, CLIENT_W,
+                         self.frame_top(self.program.window))
             theirs = Frame(stock.picture, stock.bare, *stock.client[:2], CLIENT_W,
                            stock.frame_top)
             alike = ours.alike(theirs)
@@ -415,17 +374,17 @@ class Matrix:
         stock = self.stock
         framed_by = self.framed_by(self.protocol(), "Orvalen")
         beside = os.path.join(WORK, self.desk + "-boxes-beside.png")
-        self.s.run(["convert", os.path.join(WORK, self.desk + "-stock-box.png"), boxed.path,
+        self.session.run(["convert", os.path.join(WORK, self.desk + "-stock-box.png"), boxed.path,
                     "+append", beside])
         if framed_by != stock.box_framed_by:
             fail("the About box is framed by %s, a stock box by %s; see %s" %
                  (framed_by, stock.box_framed_by, beside))
-        if not self.d.boxes_over_window:
+        if not self.desktop.boxes_over_window:
             report.say("the About box framed by %s as a stock box is; %s puts each window where "
-                       "it likes" % (framed_by, self.d.command[0]))
+                       "it likes" % (framed_by, self.desktop.command[0]))
             return
-        client = (self.cx, self.cy, CLIENT_W, CLIENT_H)
-        masks = [self.strip()] + [self.p.extent(name) for name in ("cmdAbout", "FirstDate")]
+        client = self.client()
+        masks = [self.strip()] + [self.program.extent(name) for name in ("cmdAbout", "FirstDate")]
         box = changed_box(before, boxed, masks)
         if box is None or stock.box is None or not placed_alike(box, client, stock.box,
                                                                   stock.client):
@@ -436,10 +395,9 @@ class Matrix:
 
     def age_ink(self):
         """TxtAge's rows and columns of ink in the last picture."""
-        x, y, w, h = self.p.layout["TxtAge"]
+        x, y, w, h = self.program.extent("TxtAge")
         image = self.age_picture
-        return [[image.dark(self.cx + x + i, self.cy + y + j) for i in range(w)]
-                for j in range(h)]
+        return [[image.dark(x + i, y + j) for i in range(w)] for j in range(h)]
 
     def age_has_ink(self):
         self.age_picture = Image(self.shot("age"))
@@ -448,9 +406,9 @@ class Matrix:
     def age_check(self):
         """TxtAge: ink in two bands of rows with blank rows between, and none in its outermost
         columns, where a clipped line would run out of the label."""
-        self.click("D5")  # 1 July 2005
-        self.click("cmdBDate")
-        self.to(300, 255)  # off every control
+        self.program.click("D5")  # 1 July 2005
+        self.program.click("cmdBDate")
+        self.program.move(300, 255)  # off every control
         self.wait("the age answer appearing", self.age_has_ink)
         rows = self.age_ink()
         bands, inside = 0, False
@@ -468,8 +426,8 @@ class Matrix:
         """Every button shows its caption, read from the screen (tests/desktop/captions.py)."""
         folder = os.path.join(WORK, self.desk)
         shutil.rmtree(folder, ignore_errors=True)
-        reader = CaptionReader(folder, self.p.layout)
-        problems = reader.check(picture, (self.cx, self.cy),
+        reader = CaptionReader(folder, self.program.layout)
+        problems = reader.check(picture, self.program.origin,
                                 expected_captions(2005, 7, self.page), "start-up")
         for problem in problems:
             report.say(problem)
@@ -481,8 +439,8 @@ class Matrix:
     def frame_centred(self):
         """The whole frame in the centre of the screen, within a pixel, where the window
         manager states the frame's extents and lets the client place itself."""
-        xx, xy, _, _ = self.p.geometry()
-        out = self.p.x("xprop", "-id", self.p.window, "_NET_FRAME_EXTENTS")
+        xx, xy, _, _ = self.program.geometry()
+        out = self.program.x("xprop", "-id", self.program.window, "_NET_FRAME_EXTENTS")
         extents = out.split("=", 1)[1].replace(" ", "").strip() if "=" in out else ""
         left, right, top, bottom = (int(v) for v in (extents or "0,0,0,0").split(","))
         self.frame = (CLIENT_W + left + right, CLIENT_H + top + bottom, xx - left, xy - top)
@@ -493,29 +451,28 @@ class Matrix:
                 (2 * fy + fh - known.SCREEN_H) ** 2 <= 4)
 
     def centred_check(self):
-        if self.d.places_client:
+        if self.desktop.places_client:
             self.wait("the frame standing in the centre of the screen", self.frame_centred,
                       seen=lambda: self.last)
             report.say("frame %dx%d centred at (%d, %d)" % self.frame)
         else:
             self.wait("the window on the screen", self.locate)
             report.say("client area at (%d, %d): %s places windows itself, a client cannot" %
-                       (self.cx, self.cy, self.d.command[0]))
+                       (self.program.origin + (self.desktop.command[0],)))
 
     # --- message boxes and the desktop's own offers on them -------------------------------------
 
-    def sway(self, command):
-        return known.swaymsg(self.s, self.r, command)
-
-    def box_window(self):
-        found = self.p.x("xdotool", "search", "--onlyvisible", "--name", "^Orvalen$",
-                         check=False).split()
-        return found[0] if found else None
+    def window_command(self, title, command):
+        """One of the desktop's own commands, for the program's window whose title matches."""
+        if self.desktop.window_command is None:
+            fail("%s gives no commands for a window (desktops.Desktop.window_command)" %
+                 self.desk)
+        return self.desktop.window_command(self.session, self.running, APP_ID, title, command)
 
     def open_box(self, why):
         # From elsewhere: a pointer asked to move where it stands already is waited for in vain.
-        self.to(300, 255)
-        self.click("cmdAbout")
+        self.program.move(300, 255)
+        self.program.click("cmdAbout")
         self.wait("the About box opening %s" % why, self.about_open)
         self.box_hints_check("the About box %s" % why)
         self.wait("the About box taking the keyboard %s" % why, self.about_active)
@@ -525,29 +482,30 @@ class Matrix:
         after it: the box closed by it, or back, at its size, with the keyboard, and closed
         with Enter; the main window active again either way."""
         self.open_box("before " + action.label)
-        box = (self.wait("the About box's window", self.box_window)
-               if self.r.x_display is not None else None)
-        size = self.p.geometry(box)[2:] if box else None
+        box = (self.wait("the About box's window", self.program.box_window)
+               if self.running.x_display is not None else None)
+        size = self.program.geometry(box)[2:] if box else None
         # The box is put back within a moment: an X11 box's hiding is caught as it happens,
         # a Wayland box's by its being shown anew as a new window.
         spy = None
         if action.hides and box:
-            spy = self.s.start(["stdbuf", "-oL", "xprop", "-spy", "-id", box, "WM_STATE"],
-                               env={"DISPLAY": self.r.x_display}, log=self.desk + "-box-state.log")
+            spy = self.session.start(["stdbuf", "-oL", "xprop", "-spy", "-id", box, "WM_STATE"],
+                                     env={"DISPLAY": self.running.x_display},
+                                     log=self.desk + "-box-state.log")
             self.wait("the box's state watched", self.box_states)
         shown = self.windows().titled("Orvalen") if box is None else 0
         if action.kind == "button":
-            x, y, w, _ = self.p.geometry(box)
-            self.click_on(lambda: self.pointer("mousemove", "--sync", x + w - action.at[0],
-                                               y - action.at[1]))
+            x, y, w, _ = self.program.geometry(box)
+            self.program.pointer.move(x + w - action.at[0], y - action.at[1])
+            self.program.click_here()
         elif action.kind == "key":
-            self.pointer("key", action.keys)
+            self.program.key(action.keys)
         elif action.kind == "iconify":
-            self.p.x("xdotool", "windowminimize", box)
+            self.program.x("xdotool", "windowminimize", box)
         elif action.kind == "request":
-            self.p.x("wmctrl", "-i", "-r", box, "-b", "add," + action.keys)
-        elif action.kind == "sway":
-            self.sway('[app_id="%s" title="^Orvalen$"] %s' % (APP_ID, action.keys))
+            self.program.x("wmctrl", "-i", "-r", box, "-b", "add," + action.keys)
+        elif action.kind == "command":
+            self.window_command("^Orvalen$", action.keys)
         else:
             fail("unknown box action %r" % action.kind)
         if not action.closes:
@@ -557,7 +515,7 @@ class Matrix:
                           lambda: "Iconic" in self.box_states() and
                           self.box_states().rstrip().endswith("Normal"),
                           seen=lambda: " ".join(self.box_states().split()))
-                self.s.end(spy)
+                self.session.end(spy)
             elif action.hides:
                 self.wait("the box shown anew after %s hid it" % action.label,
                           lambda: self.windows().titled("Orvalen") > shown,
@@ -567,10 +525,10 @@ class Matrix:
                       lambda: self.about_open() and self.about_active())
             if box:
                 self.wait("the box at its size after %s" % action.label,
-                          lambda: self.p.geometry(box)[2:] == size,
-                          seen=lambda: "%dx%d" % self.p.geometry(box)[2:])
+                          lambda: self.program.geometry(box)[2:] == size,
+                          seen=lambda: "%dx%d" % self.program.geometry(box)[2:])
             self.shot("box-" + re.sub(r"[^a-z0-9]+", "-", action.label.lower()).strip("-"))
-            self.pointer("key", "Return")
+            self.program.key("Return")
         self.wait("the box closing after %s" % action.label, lambda: not self.about_open())
         self.closed_check("the box closed after %s" % action.label)
         self.wait("the main window active again after %s" % action.label, self.main_active)
@@ -582,83 +540,92 @@ class Matrix:
                             if "window state" in line)
 
     def app_id_check(self):
-        """A Wayland window names the desktop entry by its app_id; sway shows what it took."""
+        """A Wayland window names the desktop entry by its app_id; a desktop that tells the
+        app_ids of its windows shows what it took."""
         if 'set_app_id("%s")' % APP_ID not in self.protocol():
             found = re.findall(r'set_app_id\("([^"]*)"\)', self.protocol())
             fail("the window's app_id is %s, not %s" % (found or "not set", APP_ID))
-        if self.d.name == "sway":
-            tree = json.loads(known.swaymsg(self.s, self.r, "-t", "get_tree"))
-            ids = sorted(set(_app_ids(tree)))
+        if self.desktop.app_ids is not None:
+            ids = sorted(self.desktop.app_ids(self.session, self.running))
             if ids != [APP_ID]:
-                fail("sway's tree names the app_ids %s, not %s alone" % (ids, APP_ID))
+                fail("%s's window tree names the app_ids %s, not %s alone" %
+                     (self.desk, ids, APP_ID))
         report.say("app_id %s, the desktop entry's" % APP_ID)
 
     def close_check(self):
         """A close the desktop offers on the window ends the program as Exit does."""
-        route = self.d.close
+        route = self.desktop.close
         if route.kind == "key":
-            self.to(300, 255)
-            self.pointer("key", route.keys)
-        elif route.kind == "sway":
-            self.sway('[app_id="%s" title="^Orvalen- "] %s' % (APP_ID, route.keys))
+            self.program.move(300, 255)
+            self.program.key(route.keys)
+        elif route.kind == "command":
+            self.window_command("^Orvalen- ", route.keys)
         else:
             fail("unknown close route %r" % route.kind)
-        status = self.p.wait_exit(after=route.label)
+        status = self.program.wait_exit(after=route.label)
         if status != 0:
             fail("the program ended with status %d after %s" % (status, route.label))
         report.say("%s ended the program with status 0" % route.label)
 
     def exit_check(self):
-        self.click("cmdExit")
-        status = self.p.wait_exit()
+        self.program.click("cmdExit", ends=True)
+        status = self.program.wait_exit()
         if status != 0:
             fail("the program ended with status %d after Exit" % status)
         report.say("Exit ended the program with status 0")
 
     def run(self):
         self.stock = self.stock_window()
-        env = dict(self.r.program_env)
-        if self.r.x_display is None:
-            # The protocol log tells the title, the size and the message boxes of a Wayland
-            # client.
-            env["WAYLAND_DEBUG"] = "client"
-        self.p.start(env=env, log=self.desk + "-program.log", err=self.desk + "-protocol.log",
-                     user=self.r.uid)
-        if self.r.x_display is None:
-            self.wait("the window on the screen",
-                      lambda: 'set_title("%s")' % TITLE in self.protocol() and self.locate())
-            report.say("window title '%s'" % TITLE)
-        else:
-            self.p.window = self.wait("an Orvalen window", lambda: self.p.x(
-                "xdotool", "search", "--onlyvisible", "--name", "^Orvalen- ",
-                check=False).split()[0])
-            self.wait("the window standing still on the screen", self.placed)
-            name = self.p.window_name()
-            if name != TITLE:
-                fail("window title is '%s', expected '%s'" % (name, TITLE))
-            report.say("window title '%s'" % name)
+        self.started()
         self.centred_check()
         start = Image(self.shot("start"))
         self.frame_check(start)
         self.captions_check(start)
         if self.size_now() != "%dx%d" % (CLIENT_W, CLIENT_H):
             fail("window is %s at start" % self.size_now())
-        for route in self.d.routes:
+        self.maximise_routes()
+        self.about_twice()
+        for action in self.desktop.box_actions:
+            self.box_action(action)
+        if self.running.x_display is None:
+            self.app_id_check()
+        self.age_check()
+        self.shot("end")
+        if self.desktop.close is not None:
+            self.close_check()
+        else:
+            self.exit_check()
+
+    def started(self):
+        """The program started where the stock window stood, its window found and titled."""
+        program = self.program
+        env = dict(self.running.program_env)
+        if self.running.x_display is None:
+            # The protocol log tells the title, the size and the message boxes of a Wayland
+            # client.
+            env["WAYLAND_DEBUG"] = "client"
+        program.start(env=env, log=self.desk + "-program.log",
+                      err=self.desk + "-protocol.log", user=self.running.uid)
+        if self.running.x_display is None:
+            self.wait("the window on the screen",
+                      lambda: 'set_title("%s")' % TITLE in self.protocol() and self.locate())
+            report.say("window title '%s'" % TITLE)
+        else:
+            program.find_window()
+            self.wait("the window standing still on the screen", self.placed)
+            name = program.window_name()
+            if name != TITLE:
+                fail("window title is '%s', expected '%s'" % (name, TITLE))
+            report.say("window title '%s'" % name)
+
+    def maximise_routes(self):
+        """Every way of asking for a maximise that the desktop offers changes nothing lasting;
+        the window stands where it stood."""
+        for route in self.desktop.routes:
             self.maximise(route)
         self.centred_check()
         self.wait("the window standing still on the screen", self.placed)
         self.shot("maximise")
-        self.about_twice()
-        for action in self.d.box_actions:
-            self.box_action(action)
-        if self.r.x_display is None:
-            self.app_id_check()
-        self.age_check()
-        self.shot("end")
-        if self.d.close is not None:
-            self.close_check()
-        else:
-            self.exit_check()
 
 
 class Seen:
@@ -670,15 +637,19 @@ class Seen:
         self.box = self.box_framed_by = self.frame_top = self.bare = None
 
 
-def run_desktop(program, layout, page, desktop):
+def run_desktop(path, layout, page, desktop):
     report.part = desktop.name
     with Session(WORK) as session, picture_on_failure(
             report, session, os.path.join(WORK, desktop.name + "-failed.png"),
             "the screen as it was"):
         running = known.start(session, desktop, desktop.name)
-        p = Program(session, known.program_for(session, running, program), layout,
-                    input_display=running.outer, x_display=running.x_display)
-        Matrix(session, running, p, page, stock_program(program)).run()
+        # The program and the stock window share the pointer of the display that input goes
+        # to, which knows their last click.
+        pointer = Pointer(session, running.outer, outside=running.outside)
+        program = Program(session, known.program_for(session, running, path), layout,
+                          input_display=running.outer, x_display=running.x_display,
+                          pointer=pointer)
+        Matrix(session, running, program, page, stock_program(path)).run()
 
 
 def main(argv):
