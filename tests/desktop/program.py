@@ -171,7 +171,9 @@ class Program:
 
     # --- X11 --------------------------------------------------------------------------------
 
-    def x(self, *argv, display=None, check=True):
+    def x11(self, *argv, display=None, check=True):
+        """An X11 command (xdotool, xprop, xwininfo...) on the program's X display, or on
+        DISPLAY; its output."""
         return self.session.run(list(argv), env={"DISPLAY": display or self.x_display},
                                 check=check)
 
@@ -181,7 +183,7 @@ class Program:
         def look():
             if not self.alive():
                 fault("the program ended at start: %s" % self.log_tail())
-            found = self.x("xdotool", "search", "--onlyvisible", "--name", pattern,
+            found = self.x11("xdotool", "search", "--onlyvisible", "--name", pattern,
                            check=False).split()
             return found[0] if found else None
         self.window = wait_for("an Orvalen window", look)
@@ -189,14 +191,14 @@ class Program:
 
     def geometry(self, window=None):
         """(x, y, w, h) of the client area as the X server has it (absolute position)."""
-        info = self.x("xwininfo", "-id", str(window or self.window))
+        info = self.x11("xwininfo", "-id", str(window or self.window))
         def field(name):
             return int(re.search(name + r":\s*(-?\d+)", info).group(1))
         return (field("Absolute upper-left X"), field("Absolute upper-left Y"),
                 field("Width"), field("Height"))
 
     def window_name(self, window=None):
-        return self.x("xdotool", "getwindowname", str(window or self.window)).strip()
+        return self.x11("xdotool", "getwindowname", str(window or self.window)).strip()
 
     def take_origin(self):
         x, y, _, _ = self.geometry()
@@ -207,14 +209,14 @@ class Program:
 
     def box_window(self):
         """The open message box's X window (titled "Orvalen"), or None."""
-        found = self.x("xdotool", "search", "--onlyvisible", "--name", "^Orvalen$",
+        found = self.x11("xdotool", "search", "--onlyvisible", "--name", "^Orvalen$",
                        check=False).split()
         return found[0] if found else None
 
     def expect_box_hints(self, box, step):
         """The box asks the window manager for what a message box offers: moving and closing,
         a border and a title bar; no resize, minimise, maximise or window menu."""
-        out = self.x("xprop", "-id", str(box), "_MOTIF_WM_HINTS", check=False)
+        out = self.x11("xprop", "-id", str(box), "_MOTIF_WM_HINTS", check=False)
         values = [v.strip() for v in out.split("=", 1)[1].split(",")] if "=" in out else []
         if values[:3] != list(BOX_HINTS):
             fail("%s: the box's _MOTIF_WM_HINTS are %s, expected %s (move and close; border "
@@ -223,7 +225,7 @@ class Program:
     def windows_inside(self):
         """The X windows inside the main window, as xwininfo lists them: none of the program's,
         as long as its controls draw into it rather than into windows of their own."""
-        tree = self.x("xwininfo", "-children", "-id", str(self.window), check=False)
+        tree = self.x11("xwininfo", "-children", "-id", str(self.window), check=False)
         # Where a window manager takes the time of the user's last input from a window of its
         # own, the toolkit makes one inside the window, named for it.
         return [line.strip() for line in tree.splitlines()
@@ -238,7 +240,7 @@ class Program:
     # --- pointer and keys -------------------------------------------------------------------
 
     def xdotool(self, *argv):
-        return self.x("xdotool", *[str(a) for a in argv], display=self.input_display)
+        return self.x11("xdotool", *[str(a) for a in argv], display=self.input_display)
 
     def centre(self, name):
         x, y, w, h = self.layout[name]
@@ -354,7 +356,7 @@ class Program:
         self.key("ctrl+a", "ctrl+c")
 
         def pasted():
-            text = self.x("xclip", "-selection", "clipboard", "-o", check=False)
+            text = self.x11("xclip", "-selection", "clipboard", "-o", check=False)
             return None if text == mark else (text,)
         return wait_for("%s's text on the clipboard" % name, pasted, alive=self.alive)[0]
 

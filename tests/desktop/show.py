@@ -20,19 +20,19 @@ def main(argv):
     path, shot = argv
     with Session(os.path.join(os.path.dirname(shot) or ".", "run")) as session:
         session.start_display()
-        p = Program(session, path)
-        p.start(clock=False)
-        p.find_window()
+        program = Program(session, path)
+        program.start(clock=False)
+        program.find_window()
         # The window is shown once it has been drawn: two captures in a row alike.
         previous = None
         for _ in range(50):
-            current = Image(p.screenshot(shot)).digest()
+            current = Image(program.screenshot(shot)).digest()
             if current == previous:
                 break
             previous = current
             time.sleep(0.2)
-        if not p.alive():
-            fail("the program died while it was shown: %s" % p.log_tail())
+        if not program.alive():
+            fail("the program died while it was shown: %s" % program.log_tail())
     print("No display: the calculator ran on a virtual display; screenshot saved to %s" % shot)
 
 

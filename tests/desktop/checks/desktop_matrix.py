@@ -119,7 +119,7 @@ class Matrix:
         return "%dx%d" % (w, h)
 
     def state(self):
-        return self.program.x("xprop", "-id", self.program.window, "_NET_WM_STATE")
+        return self.program.x11("xprop", "-id", self.program.window, "_NET_WM_STATE")
 
     def maximised_state(self):
         if self.running.x_display is None:
@@ -137,10 +137,10 @@ class Matrix:
         desktop without such a state has the second alone."""
         if not self.desktop.state_sync:
             return
-        self.program.x("wmctrl", "-i", "-r", self.program.window, "-b", "add,above")
+        self.program.x11("wmctrl", "-i", "-r", self.program.window, "-b", "add,above")
         self.wait("the window manager taking up the state 'above' asked after %s" % after,
                   lambda: "_NET_WM_STATE_ABOVE" in self.state())
-        self.program.x("wmctrl", "-i", "-r", self.program.window, "-b", "remove,above")
+        self.program.x11("wmctrl", "-i", "-r", self.program.window, "-b", "remove,above")
         self.wait("the window manager dropping the state 'above' after %s" % after,
                   lambda: "_NET_WM_STATE_ABOVE" not in self.state())
 
@@ -185,7 +185,7 @@ class Matrix:
                 program.move(*route.at)
             program.key(route.keys)
         elif route.kind == "request":
-            program.x("wmctrl", "-i", "-r", program.window, "-b", "add," + route.keys)
+            program.x11("wmctrl", "-i", "-r", program.window, "-b", "add," + route.keys)
         elif route.kind == "command":
             self.window_command("^Orvalen- ", route.keys)
         else:
@@ -205,7 +205,7 @@ class Matrix:
         if self.running.x_display is None:
             on = self.windows().keyboard
             return on.title if on is not None else None
-        return self.program.x("xdotool", "getactivewindow", "getwindowname", check=False).strip()
+        return self.program.x11("xdotool", "getactivewindow", "getwindowname", check=False).strip()
 
     def about_active(self):
         """The box has the keyboard, so that Enter reaches it and not the main window."""
@@ -292,7 +292,7 @@ class Matrix:
             return wait_for(what + " (the stock window)", probe, alive=stock.alive,
                             who="the stock window")
         if self.running.x_display is not None:
-            stock.window = wait("a window", lambda: stock.x(
+            stock.window = wait("a window", lambda: stock.x11(
                 "xdotool", "search", "--onlyvisible", "--name", "^Orvalen- ",
                 check=False).split()[0])
             wait("the window standing still", lambda: self.placed(stock))
@@ -327,7 +327,7 @@ class Matrix:
         it; None on Wayland or where it states none."""
         if self.running.x_display is None:
             return None
-        out = self.program.x("xprop", "-id", str(window), "_NET_FRAME_EXTENTS", check=False)
+        out = self.program.x11("xprop", "-id", str(window), "_NET_FRAME_EXTENTS", check=False)
         values = re.findall(r"\d+", out.split("=", 1)[1]) if "=" in out else []
         return int(values[2]) if len(values) == 4 and int(values[2]) > 0 else None
 
@@ -440,7 +440,7 @@ class Matrix:
         """The whole frame in the centre of the screen, within a pixel, where the window
         manager states the frame's extents and lets the client place itself."""
         xx, xy, _, _ = self.program.geometry()
-        out = self.program.x("xprop", "-id", self.program.window, "_NET_FRAME_EXTENTS")
+        out = self.program.x11("xprop", "-id", self.program.window, "_NET_FRAME_EXTENTS")
         extents = out.split("=", 1)[1].replace(" ", "").strip() if "=" in out else ""
         left, right, top, bottom = (int(v) for v in (extents or "0,0,0,0").split(","))
         self.frame = (CLIENT_W + left + right, CLIENT_H + top + bottom, xx - left, xy - top)
@@ -501,9 +501,9 @@ class Matrix:
         elif action.kind == "key":
             self.program.key(action.keys)
         elif action.kind == "iconify":
-            self.program.x("xdotool", "windowminimize", box)
+            self.program.x11("xdotool", "windowminimize", box)
         elif action.kind == "request":
-            self.program.x("wmctrl", "-i", "-r", box, "-b", "add," + action.keys)
+            self.program.x11("wmctrl", "-i", "-r", box, "-b", "add," + action.keys)
         elif action.kind == "command":
             self.window_command("^Orvalen$", action.keys)
         else:
