@@ -494,6 +494,17 @@ class Matrix:
                                      log=self.desk + "-box-state.log")
             self.wait("the box's state watched", self.box_states)
         shown = self.windows().titled("Orvalen") if box is None else 0
+        self.offer(action, box)
+        if not action.closes:
+            self.box_back(action, box, size, spy, shown)
+            self.program.key("Return")
+        self.wait("the box closing after %s" % action.label, lambda: not self.about_open())
+        self.closed_check("the box closed after %s" % action.label)
+        self.wait("the main window active again after %s" % action.label, self.main_active)
+        report.say("program usable after %s" % action.label)
+
+    def offer(self, action, box):
+        """Does on the box (its X window, or None on Wayland) what the desktop offers."""
         if action.kind == "button":
             x, y, w, _ = self.program.geometry(box)
             self.program.pointer.move(x + w - action.at[0], y - action.at[1])
@@ -508,31 +519,28 @@ class Matrix:
             self.window_command("^Orvalen$", action.keys)
         else:
             fail("unknown box action %r" % action.kind)
-        if not action.closes:
-            # Hidden first, where the action hides the box; only then back with the keyboard.
-            if action.hides and spy is not None:
-                self.wait("the box seen minimised and back after %s" % action.label,
-                          lambda: "Iconic" in self.box_states() and
-                          self.box_states().rstrip().endswith("Normal"),
-                          seen=lambda: " ".join(self.box_states().split()))
-                self.session.end(spy)
-            elif action.hides:
-                self.wait("the box shown anew after %s hid it" % action.label,
-                          lambda: self.windows().titled("Orvalen") > shown,
-                          seen=lambda: "the box titled %d times" %
-                          self.windows().titled("Orvalen"))
-            self.wait("the box shown and taking the keyboard after %s" % action.label,
-                      lambda: self.about_open() and self.about_active())
-            if box:
-                self.wait("the box at its size after %s" % action.label,
-                          lambda: self.program.geometry(box)[2:] == size,
-                          seen=lambda: "%dx%d" % self.program.geometry(box)[2:])
-            self.shot("box-" + re.sub(r"[^a-z0-9]+", "-", action.label.lower()).strip("-"))
-            self.program.key("Return")
-        self.wait("the box closing after %s" % action.label, lambda: not self.about_open())
-        self.closed_check("the box closed after %s" % action.label)
-        self.wait("the main window active again after %s" % action.label, self.main_active)
-        report.say("program usable after %s" % action.label)
+
+    def box_back(self, action, box, size, spy, shown):
+        """After an action that leaves the box open: hidden first, where the action hides it
+        (seen by the spy on an X11 box's state, or by the box shown anew as a window of a
+        number past SHOWN); only then back with the keyboard, at its size, and pictured."""
+        if action.hides and spy is not None:
+            self.wait("the box seen minimised and back after %s" % action.label,
+                      lambda: "Iconic" in self.box_states() and
+                      self.box_states().rstrip().endswith("Normal"),
+                      seen=lambda: " ".join(self.box_states().split()))
+            self.session.end(spy)
+        elif action.hides:
+            self.wait("the box shown anew after %s hid it" % action.label,
+                      lambda: self.windows().titled("Orvalen") > shown,
+                      seen=lambda: "the box titled %d times" % self.windows().titled("Orvalen"))
+        self.wait("the box shown and taking the keyboard after %s" % action.label,
+                  lambda: self.about_open() and self.about_active())
+        if box:
+            self.wait("the box at its size after %s" % action.label,
+                      lambda: self.program.geometry(box)[2:] == size,
+                      seen=lambda: "%dx%d" % self.program.geometry(box)[2:])
+        self.shot("box-" + re.sub(r"[^a-z0-9]+", "-", action.label.lower()).strip("-"))
 
     def box_states(self):
         with open(os.path.join(WORK, self.desk + "-box-state.log"), errors="replace") as log:
