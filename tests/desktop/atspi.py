@@ -11,9 +11,14 @@ when none is, for a process whose own client cannot look there.
 import sys
 
 import pyatspi
+from gi.repository import GLib
+
+from .session import fail
 
 # The main window's title starts so; a message box is titled "Orvalen" alone.
 TITLE_START = "Orvalen- "
+# What a call on an accessible object raises once the object, or its program, has gone.
+Gone = GLib.Error
 TEXT_ROLES = frozenset({pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY, pyatspi.ROLE_PASSWORD_TEXT,
                         pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_EDITBAR})
 BOX_ROLES = frozenset({pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG})
@@ -57,7 +62,7 @@ def press(node):
     action = node.queryAction()
     names = [action.getName(i) for i in range(action.nActions)]
     if "Press" not in names:
-        raise LookupError("%s offers no Press action (only %s)" % (node.name, names))
+        fail("%s offers no Press action (only %s)" % (node.name, names))
     action.doAction(names.index("Press"))
 
 
@@ -108,6 +113,19 @@ class Tree:
                 return node
         return None
 
+    def button(self, name):
+        """The shown push button of that accessible name, or None."""
+        return self.find(pyatspi.ROLE_PUSH_BUTTON, name=name)
+
+    def text_box(self, name):
+        """The shown one-line text box of that accessible name, or None."""
+        return self.find(pyatspi.ROLE_TEXT, name=name)
+
+    def label(self, description):
+        """The shown label of that description (a label's name is the text it shows), or
+        None."""
+        return self.find(pyatspi.ROLE_LABEL, description=description)
+
     def focused(self):
         return self.find(state=pyatspi.STATE_FOCUSED)
 
@@ -146,12 +164,12 @@ class Boxes:
         node = self.tree.find(TEXT_ROLES, name=name) or self.tree.find(TEXT_ROLES, labelled=name)
         if node is None:
             if self.tree.application() is None:
-                raise LookupError("the program is not on the accessibility bus")
-            raise LookupError("no text box named '%s'" % name)
+                fail("the program is not on the accessibility bus")
+            fail("no text box named '%s'" % name)
         if node.getRole() == pyatspi.ROLE_COMBO_BOX:
             node = self.tree.find(pyatspi.ROLE_TEXT, within=node)
             if node is None:
-                raise LookupError("the combo box named '%s' has no edit field" % name)
+                fail("the combo box named '%s' has no edit field" % name)
         return node
 
     def read(self, name):
@@ -159,9 +177,11 @@ class Boxes:
             self.found[name] = self.locate(name)
         try:
             return text_of(self.found[name])
-        except Exception:
-            del self.found[name]  # the node went away (the program rebuilt it): look again
-            raise
+        except (Gone, NotImplementedError) as gone:
+            # The node went away (the program rebuilt it), and one gone may no longer tell that
+            # it has text: the next read looks for it anew.
+            del self.found[name]
+            fail("the text box named '%s' went away (%s)" % (name, gone or type(gone).__name__))
 
 
 class Events:
@@ -171,7 +191,6 @@ class Events:
     what a handler did, every event the handler raised before it is here to take."""
 
     def __init__(self, *kinds):
-        from gi.repository import GLib
         self._context = GLib.MainContext.default()
         self._seen = []
         pyatspi.Registry.registerEventListener(self._on, *kinds)
@@ -179,7 +198,7 @@ class Events:
     def _on(self, event):
         try:
             name = event.source.name
-        except Exception:  # noqa: BLE001 - an object gone since has no name to give
+        except Gone:  # an object gone since has no name to give
             name = None
         self._seen.append((event.type, event.detail1, name))
 

@@ -11,7 +11,7 @@ import fcntl
 import os
 import time
 
-from .session import fail, wait_for
+from .session import fail, registered_events, wait_for
 
 LOCK = "/tmp/orvalen-orca-%d.lock"
 # How long to wait for another Orca run of the same user to end.
@@ -58,16 +58,7 @@ class Orca:
 
     def listening(self):
         """True once Orca has asked the accessibility registry for focus and window events."""
-        from gi.repository import Gio
-        bus = Gio.DBusConnection.new_for_address_sync(
-            self.session.a11y_address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
-            Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
-        try:
-            events = bus.call_sync("org.a11y.atspi.Registry", "/org/a11y/atspi/registry",
-                                   "org.a11y.atspi.Registry", "GetRegisteredEvents", None, None,
-                                   Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
-        finally:
-            bus.close_sync(None)
+        events = registered_events(self.session.a11y_address)
         names = " ".join(event for _, event in events).lower()
         return "window:activate" in names and "focus" in names
 

@@ -177,15 +177,19 @@ class Program:
         return self.session.run(list(argv), env={"DISPLAY": display or self.x_display},
                                 check=check)
 
+    def shown_window(self, pattern="^Orvalen- "):
+        """The first visible window whose name matches, on the program's X display, or None."""
+        found = self.x11("xdotool", "search", "--onlyvisible", "--name", pattern,
+                         check=False).split()
+        return found[0] if found else None
+
     def find_window(self, pattern="^Orvalen- "):
         """Waits for a visible window whose name matches, on the program's X display; sets
-        window and origin."""
+        window."""
         def look():
             if not self.alive():
                 fault("the program ended at start: %s" % self.log_tail())
-            found = self.x11("xdotool", "search", "--onlyvisible", "--name", pattern,
-                           check=False).split()
-            return found[0] if found else None
+            return self.shown_window(pattern)
         self.window = wait_for("an Orvalen window", look)
         return self.window
 
@@ -209,9 +213,7 @@ class Program:
 
     def box_window(self):
         """The open message box's X window (titled "Orvalen"), or None."""
-        found = self.x11("xdotool", "search", "--onlyvisible", "--name", "^Orvalen$",
-                       check=False).split()
-        return found[0] if found else None
+        return self.shown_window("^Orvalen$")
 
     def expect_box_hints(self, box, step):
         """The box asks the window manager for what a message box offers: moving and closing,

@@ -16,6 +16,8 @@ import subprocess
 import tempfile
 import time
 
+from gi.repository import Gio, GLib
+
 PR_SET_PDEATHSIG = 1
 PR_SET_CHILD_SUBREAPER = 36
 _libc = ctypes.CDLL(None, use_errno=True)
@@ -32,6 +34,13 @@ class Fault(CheckFailed):
 class Timeout(CheckFailed):
     """A wait's bound passed without its effect: the message names the effect and what was
     last seen. A step that has more to tell of a late effect catches this, and only this."""
+
+
+# What a look may raise while its effect has not come yet: a step of its own that fails (no
+# such window yet), a command that fails or runs late, a file not there yet, a bus that does not
+# answer yet or an accessible object gone meanwhile (GLib.Error). Anything else a look raises is
+# a fault of the harness, and no wait hides it.
+NOT_YET = (CheckFailed, OSError, subprocess.SubprocessError, GLib.Error)
 
 
 def fail(message):
@@ -52,10 +61,10 @@ def wait_for(what, probe, seen=None, seconds=None, alive=None, interval=0.1,
              who="the program"):
     """Polls probe() until it gives a true value and returns that. Past the bound, raises
     Timeout: "WHAT did not happen within N seconds (last seen: ...)", with what seen() last
-    told. An exception from the probe counts as not yet (a bus may not answer while a window
-    opens), but for a Fault: a probe that sees a fault no wait mends ends the wait with it.
-    alive(), when given, fails the wait at once when it turns false ("WHO ended while waiting
-    for WHAT"), which is no Timeout."""
+    told. An error of NOT_YET from the probe or from seen() counts as not yet (a bus may not
+    answer while a window opens), but for a Fault: a probe that sees a fault no wait mends ends
+    the wait with it. alive(), when given, fails the wait at once when it turns false ("WHO
+    ended while waiting for WHAT"), which is no Timeout."""
     bound = wait_seconds() if seconds is None else seconds
     end = time.monotonic() + bound
     last, told = None, False
@@ -64,17 +73,19 @@ def wait_for(what, probe, seen=None, seconds=None, alive=None, interval=0.1,
             found = probe()
         except Fault:
             raise
-        except Exception as error:  # noqa: BLE001 - any other failure of a look is "not yet"
+        except NOT_YET as error:
             found = None
-            last = "(%s)" % (str(error).splitlines() or [type(error).__name__])[0]
+            last = _first_line(error)
             told = True
         if found:
             return found
         if seen is not None:
             try:
                 last = seen()
-            except Exception as error:  # noqa: BLE001
-                last = "(%s)" % type(error).__name__
+            except Fault:
+                raise
+            except NOT_YET as error:
+                last = _first_line(error)
             told = True
         if alive is not None and not alive():
             fail("%s ended while waiting for %s" % (who, what))
@@ -82,6 +93,10 @@ def wait_for(what, probe, seen=None, seconds=None, alive=None, interval=0.1,
             raise Timeout("%s did not happen within %g seconds%s" %
                           (what, bound, " (last seen: %s)" % (last,) if told else ""))
         time.sleep(interval)
+
+
+def _first_line(error):
+    return "(%s)" % (str(error).splitlines() or [type(error).__name__])[0]
 
 
 def _children_of(pid):
@@ -334,7 +349,6 @@ class Session:
         return address
 
     def _a11y_answers(self):
-        from gi.repository import Gio
         session = Gio.DBusConnection.new_for_address_sync(
             self.env["DBUS_SESSION_BUS_ADDRESS"],
             Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
@@ -345,16 +359,8 @@ class Session:
                                         5000, None).unpack()[0]
         finally:
             session.close_sync(None)
-        bus = Gio.DBusConnection.new_for_address_sync(
-            address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
-            Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
-        try:
-            # The registry answers once the bus is up and whoever registers can be seen.
-            bus.call_sync("org.a11y.atspi.Registry", "/org/a11y/atspi/registry",
-                          "org.a11y.atspi.Registry", "GetRegisteredEvents", None, None,
-                          Gio.DBusCallFlags.NONE, 5000, None)
-        finally:
-            bus.close_sync(None)
+        # The registry answers once the bus is up and whoever registers can be seen.
+        registered_events(address)
         return address
 
     def use_for_atspi(self):
@@ -373,6 +379,20 @@ class Session:
         if check and done.returncode != 0:
             fail("%s failed (%d): %s" % (" ".join(argv), done.returncode, done.stderr.strip()))
         return done.stdout
+
+
+def registered_events(a11y_address):
+    """The events that the accessibility bus's registry has been asked for, as (bus name, event
+    type) pairs: asked of the registry directly, so that it answers only once it is up."""
+    bus = Gio.DBusConnection.new_for_address_sync(
+        a11y_address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
+        Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+    try:
+        return bus.call_sync("org.a11y.atspi.Registry", "/org/a11y/atspi/registry",
+                             "org.a11y.atspi.Registry", "GetRegisteredEvents", None, None,
+                             Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
+    finally:
+        bus.close_sync(None)
 
 
 def _exists(pid):

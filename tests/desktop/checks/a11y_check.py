@@ -42,23 +42,12 @@ class Walk:
     def wait(self, what, probe):
         return wait_for(what, probe, alive=self.program.alive)
 
-    def button(self, name):
-        import pyatspi
-        return self.tree.find(pyatspi.ROLE_PUSH_BUTTON, name=name)
-
-    def box(self, name):
-        import pyatspi
-        return self.tree.find(pyatspi.ROLE_TEXT, name=name)
-
     def press(self, name):
         from ..atspi import press
-        node = self.button(name)
+        node = self.tree.button(name)
         if node is None:
             fail("no button named '%s'" % name)
-        try:
-            press(node)
-        except LookupError as missing:
-            fail(str(missing))
+        press(node)
 
     def selected_date(self):
         from ..atspi import text_of
@@ -83,7 +72,7 @@ class Walk:
 
     def selected_date_read(self):
         self.full_date = self.wait("the box named 'Selected date:'",
-                                   lambda: self.box("Selected date:"))
+                                   lambda: self.tree.text_box("Selected date:"))
         if self.selected_date() != "16-Jul-2005":
             fail("Selected date reads %r, expected '16-Jul-2005'" % self.selected_date())
         report.say("Selected date: %s" % self.selected_date())
@@ -91,14 +80,14 @@ class Walk:
     def boxes_named(self):
         for name in ("Days between dates: start date", "Add days to a date: result",
                      "Age Calculator: date of birth", "Go to year"):
-            if self.box(name) is None:
+            if self.tree.text_box(name) is None:
                 fail("no box named %r" % name)
 
     def day_cell_pressed(self):
-        cell = self.button("Friday 1 July 2005")
+        cell = self.tree.button("Friday 1 July 2005")
         if cell is None:
             fail("no day cell named 'Friday 1 July 2005'")
-        if self.button("Saturday 16 July 2005") is None:
+        if self.tree.button("Saturday 16 July 2005") is None:
             fail("no day cell named 'Saturday 16 July 2005'")
         report.say("day cell %r" % cell.name)
         self.press("Friday 1 July 2005")
@@ -114,7 +103,7 @@ class Walk:
         showing.take()
         self.press("Month >")
         self.wait("a cell named 'Monday 1 August 2005' after pressing Month >",
-                  lambda: self.button("Monday 1 August 2005"))
+                  lambda: self.tree.button("Monday 1 August 2005"))
         heard = {}
         for _, shown, name in showing.take():
             heard.setdefault(name, []).append(shown)
@@ -133,7 +122,7 @@ class Walk:
         self.wait("Selected date to read 16-Jul-2005 after pressing Today",
                   lambda: self.selected_date() == "16-Jul-2005")
         self.wait("July's cells back after pressing Today",
-                  lambda: self.button("Saturday 16 July 2005"))
+                  lambda: self.tree.button("Saturday 16 July 2005"))
         report.say("pressed 'Today', Selected date: %s" % self.selected_date())
 
 

@@ -292,9 +292,7 @@ class Matrix:
             return wait_for(what + " (the stock window)", probe, alive=stock.alive,
                             who="the stock window")
         if self.running.x_display is not None:
-            stock.window = wait("a window", lambda: stock.x11(
-                "xdotool", "search", "--onlyvisible", "--name", "^Orvalen- ",
-                check=False).split()[0])
+            stock.window = wait("a window", stock.shown_window)
             wait("the window standing still", lambda: self.placed(stock))
         else:
             wait("the window on the screen", lambda: self.locate(stock))

@@ -25,7 +25,7 @@ from .. import desktops as known
 from ..check import Reporter, run
 from ..orca import Orca
 from ..program import TITLE, Program
-from ..session import Session, fail, need, wait_for, wait_seconds
+from ..session import CheckFailed, Session, fail, need, wait_for, wait_seconds
 
 # The bare display's run; a desktop's goes to build/orca-DESKTOP.
 WORK = "build/orca"
@@ -78,8 +78,7 @@ class Walk:
         return box_text(self.tree.message_box())
 
     def age(self):
-        import pyatspi
-        node = self.tree.find(pyatspi.ROLE_LABEL, description="Age Calculator: age")
+        node = self.tree.label("Age Calculator: age")
         return node.name if node is not None else None
 
     # --- keys and what they brought ---------------------------------------------------------
@@ -311,7 +310,7 @@ def run_on(program_path, setup):
         orca.start()
         try:
             steps = Walk(session, orca, program, work, running).walk()
-        except Exception:
+        except CheckFailed:
             report.warn("program output in %s" % os.path.join(work, "program.log"))
             raise
         orca.stop()
