@@ -5,9 +5,10 @@ A desktop runs on a virtual X display of its own (the "outer" one): an X11 windo
 manages it, a compositor shows its screen in a window of it (its X11 backend). Pointer and
 keys always go to the outer display, as a person's would.
 
-Adding a desktop is one entry in DESKTOPS (see HACKING.md's "A new whole-program check or desktop"); a desktop that needs
-more than a command to start (a copy of a binary, a configuration file) names a `prepare`
-function, which gets the session and the Running and may change its command's words.
+Adding a desktop is one entry in DESKTOPS (see HACKING.md's "A new whole-program check or
+desktop"); a desktop that needs more than a command to start (a copy of a binary, a
+configuration file) names a `prepare` function, which gets the session and the Running and may
+change its command's words.
 """
 
 import glob
@@ -19,6 +20,7 @@ import shutil
 from dataclasses import dataclass, field
 from typing import Callable, Optional
 
+from .pointer import Pointer
 from .session import fail, wait_for
 
 # The screen a desktop shows, in pixels.
@@ -347,7 +349,7 @@ def start(session, desktop, work_name):
     # compositor follows the pointer only from the moment it has entered its window.
     outer = session.start_display("%dx%dx24" % (outer_w, SCREEN_H + outer_w - SCREEN_W),
                                   name=work_name)
-    session.run(["xdotool", "mousemove", "--sync", str(OUTSIDE[0]), str(OUTSIDE[1])])
+    Pointer(session, outer).move(*OUTSIDE)
     running = Running(desktop, outer, outer, {}, log=os.path.join(session.work,
                                                                   work_name + "-wm.log"))
     env = {"DISPLAY": outer}

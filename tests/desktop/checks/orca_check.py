@@ -150,7 +150,7 @@ class Walk:
         else:
             # A nested compositor hears the keys once the pointer is in its output; it gives
             # the new window the keyboard itself.
-            self.session.run(["xdotool", "mousemove", "--sync", "8", "8"])
+            self.program.pointer.move(8, 8)
         wait_for("the focus on the month heading", self.focus_on(TAB_ORDER[0]),
                  self.tree.focused_name)
         self.settle()
