@@ -77,7 +77,7 @@ class Driver:
         """The program's visible windows: the main window, and a message box or the combo
         box's list while one is open."""
         return self.program.x11("xdotool", "search", "--onlyvisible", by, pattern,
-                              check=False).split()
+                                check=False).split()
 
     def await_windows(self, step, count):
         """Waits until the program shows COUNT windows; fails at once when its controls show
@@ -96,10 +96,10 @@ class Driver:
         self.click(name)
         box = wait_for("a message box after %s" % name, program.box_window, alive=program.alive)
         program.expect_box_hints(box, "the box after %s" % name)
-        program.x11("xdotool", "windowfocus", "--sync", box, check=False)
+        program.focus(box)
         self.key("Return")
         self.await_windows("closing the box after %s with Enter" % name, 1)
-        program.x11("xdotool", "windowfocus", "--sync", program.window, check=False)
+        program.focus()
         self.message_boxes += 1
 
     def show_month(self, year, month, heading=None):
@@ -242,7 +242,7 @@ def run_program(reporter, work, build, wrapper, extra_env=None, pace=0.05, after
             fail("no window appeared: %s" % program.log_tail())
         program.take_origin()
         program.expect_bridge(bridge)
-        program.x11("xdotool", "windowfocus", "--sync", program.window, check=False)
+        program.focus()
         driver = Driver(program, bridge)
         driver.every_control()
         # Exit is the last event in the program's queue: it ends a program that has handled

@@ -204,6 +204,11 @@ class Program:
     def window_name(self, window=None):
         return self.x11("xdotool", "getwindowname", str(window or self.window)).strip()
 
+    def focus(self, window=None):
+        """The keyboard to the window (the main window unless given), as the window manager
+        gives it to a window clicked."""
+        self.x11("xdotool", "windowfocus", "--sync", str(window or self.window), check=False)
+
     def take_origin(self):
         x, y, _, _ = self.geometry()
         self.origin = (x, y)

@@ -140,12 +140,12 @@ class Walk:
         box = wait_for("a message box after %s" % why, program.box_window, alive=program.alive)
         program.expect_box_hints(box, why)
         program.move(*away)
-        program.x11("xdotool", "windowfocus", "--sync", box, check=False)
+        program.focus(box)
         program.key("Return")
         wait_for("the box closing with Enter after %s" % why,
                  lambda: program.box_window() is None, alive=program.alive)
         program.expect_no_windows_inside("closing the box after %s" % why)
-        program.x11("xdotool", "windowfocus", "--sync", program.window, check=False)
+        program.focus()
 
     # --- the steps ----------------------------------------------------------------------------
 
@@ -252,7 +252,7 @@ def variant(path, layout, page, bridge, scale):
             program.start(env=env)
             program.find_window()
             program.take_origin()
-            program.x11("xdotool", "windowfocus", "--sync", program.window, check=False)
+            program.focus()
             walk = Walk(program, layout, page, scale, work, label)
             walk.rest()
             walk.settled(os.path.join(work, "first.png"))

@@ -372,8 +372,8 @@ class Matrix:
         stock = self.stock
         framed_by = self.framed_by(self.protocol(), "Orvalen")
         beside = os.path.join(WORK, self.desk + "-boxes-beside.png")
-        self.session.run(["convert", os.path.join(WORK, self.desk + "-stock-box.png"), boxed.path,
-                    "+append", beside])
+        self.session.run(["convert", os.path.join(WORK, self.desk + "-stock-box.png"),
+                          boxed.path, "+append", beside])
         if framed_by != stock.box_framed_by:
             fail("the About box is framed by %s, a stock box by %s; see %s" %
                  (framed_by, stock.box_framed_by, beside))
@@ -385,7 +385,7 @@ class Matrix:
         masks = [self.strip()] + [self.program.extent(name) for name in ("cmdAbout", "FirstDate")]
         box = changed_box(before, boxed, masks)
         if box is None or stock.box is None or not placed_alike(box, client, stock.box,
-                                                                  stock.client):
+                                                                stock.client):
             fail("the About box stands at %s over the window at %s, a stock box at %s over its "
                  "window at %s; see %s" % (box, client[:2], stock.box, stock.client[:2], beside))
         report.say("the About box framed by %s and placed over the window as a stock box is" %

@@ -89,7 +89,7 @@ def run_once(path, layout, boxes):
         program.find_window()
         window_checked(program)
         program.take_origin()
-        program.x11("xdotool", "windowfocus", "--sync", program.window, check=False)
+        program.focus()
         program.expect_bridge(bridge)
         report.say("the accessibility bridge %s" % ("on" if bridge else "off"))
         return Run(boxes, Steps(program, layout, boxes, shots).run())
