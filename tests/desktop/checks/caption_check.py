@@ -44,9 +44,9 @@ BUTTON_NAMES = None  # set from the layout: the 55 buttons
 class Walk:
     """One run of the program, at one scale, with the bridge on or off, through the steps."""
 
-    def __init__(self, program, layout, page, scale, work, label):
+    def __init__(self, program, layout, page, scale, work):
         self.program, self.layout, self.page, self.scale = program, layout, page, scale
-        self.work, self.label = work, label
+        self.work = work
         self.reader = CaptionReader(work, layout, scale)
         self.month = (2005, 7)
         self.caret = "FirstDate"  # the text box that has the keyboard, if one has
@@ -124,7 +124,7 @@ class Walk:
         problems = self.reader.check(image, (0, 0), expected_captions(*self.month, self.page),
                                      step)
         for problem in problems:
-            print("caption-check: %s: %s" % (self.label, problem), flush=True)
+            report.say(problem)
         if problems:
             fail("%d captions are not what they should be after %s; see %s" %
                  (len(problems), step, path))
@@ -237,6 +237,7 @@ class Walk:
 def variant(path, layout, page, bridge, scale):
     """One run; returns its shots [(step, path)] or raises CheckFailed."""
     label = "bridge %s, %dx" % ("on" if bridge else "off", scale)
+    report.part = label  # in the run's own process
     work = os.path.abspath(os.path.join(WORK, "bridge-%s-%dx" % ("on" if bridge else "off",
                                                                   scale)))
     shutil.rmtree(work, ignore_errors=True)
@@ -253,15 +254,15 @@ def variant(path, layout, page, bridge, scale):
             program.find_window()
             program.take_origin()
             program.focus()
-            walk = Walk(program, layout, page, scale, work, label)
+            walk = Walk(program, layout, page, scale, work)
             walk.rest()
             walk.settled(os.path.join(work, "first.png"))
             program.expect_bridge(bridge)
             walk.steps()
     except CheckFailed as failure:
         fail("%s: %s" % (label, failure))
-    print("caption-check: %s: %d captions read in %d shots, %d distinct pictures read" %
-          (label, walk.reader.checked, len(walk.shots), len(walk.reader.read)), flush=True)
+    report.say("%d captions read in %d shots, %d distinct pictures read" %
+               (walk.reader.checked, len(walk.shots), len(walk.reader.read)))
     return walk.shots
 
 
