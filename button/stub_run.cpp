@@ -1,7 +1,5 @@
-// The shortcut past a run of stubs for a message none of them watches. Serves bench/button_bench
-// (one message, 55 stubs): without it every message to the calculator's window would pass through
-// all 55 buttons' stubs one by one, and moving the pointer over the window would cost 55 calls per
-// movement instead of one.
+// The shortcut past a run of stubs for a message none of them watches, so that a message to the
+// window costs one call, not one per button (docs/performance.md, "A run of stubs").
 #include "button/subclass.h"
 
 namespace button {

@@ -1,9 +1,8 @@
-// Serves orvalen_dates_bench (BM_YearMonthDayOf against std::chrono's year_month_day): the
-// calendar month of a month counted from March, looked up rather than computed.
+// The calendar month of a month counted from March, looked up rather than computed
+// (docs/performance.md, "The date services").
 //
-// CivilFromDays counts months from March, so that the leap day ends the year; turning that count
-// back into a calendar month and year takes a comparison and a correction of both. A table of
-// fifteen, indexed by the count (3 to 14), gives both at once.
+// CivilFromDays counts months from March, so that the leap day ends the year; a table of
+// fifteen, indexed by the count (3 to 14), gives the calendar month and year at once.
 #pragma once
 
 #include <array>

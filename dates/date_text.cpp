@@ -34,11 +34,8 @@ constexpr const char* DigitPair(int value) {
   return &kDigitPairs[2 * static_cast<std::size_t>(value)];
 }
 
-// FormatDate writes straight into the string's own short buffer (15 characters), so that the
-// common texts cost no allocation and no second copy; reading back a scratch buffer right after
-// writing it in small pieces would stall on store forwarding. A longer text starts again on a
-// growing string. Each sink keeps its position outside the memory it writes, so the compiler can
-// hold the position in a register.
+// FormatDate writes straight into the string's own short buffer, a longer text starting again on
+// a growing string (docs/performance.md, "The date services").
 class ShortTextSink {
  public:
   ShortTextSink(char* begin, std::size_t capacity)

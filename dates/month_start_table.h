@@ -1,9 +1,5 @@
-// Serves orvalen_dates_bench (BM_DateFromParts against std::chrono's sys_days): where a month of a
-// checked date begins, looked up rather than computed.
-//
-// DateFromParts pays for its range checks; the month's own share of the day count, which the
-// general formula derives from the month number with a comparison, a multiplication and a shift,
-// is read from a table of twelve instead, indexed by the month the checks have already bounded.
+// Where a month of a checked date begins, looked up rather than computed (docs/performance.md,
+// "The date services"): a table of twelve, indexed by the month the checks have already bounded.
 #pragma once
 
 #include <array>

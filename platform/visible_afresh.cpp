@@ -1,9 +1,7 @@
-// Serves orvalen_main_window_bench (NextMonth, on an X display): a day cell that stays shown is
-// not hidden and shown again.
+// A day cell that stays shown is not hidden and shown again, which would wait on the X server
+// (docs/performance.md, "A cell that stays shown").
 //
-// Showing a child widget makes the toolkit ask the X server where the pointer is, in case the
-// pointer now rests on the widget; that question waits for the server's answer, and each month
-// step shows up to 31 cells. Hiding and showing a cell again changes nothing anyone can tell
+// Hiding and showing a cell again changes nothing anyone can tell
 // while the cell has no keyboard focus, the pointer is not on it and no assistive technology
 // listens: then the pair leaves the cell shown, its flags as they were, and the only trace is
 // the repaint of its rectangle, which is asked for here instead. In every other case the cell is

@@ -1,6 +1,5 @@
-// Serves bench/startup: without it every line edit lays out its empty text in the toolkit's
-// default font before it takes the form's, and loading that font, which no pixel shows, costs
-// about two per cent of the instructions to the first frame.
+// Spares the start a font no pixel shows (docs/performance.md, "The form's font while controls are
+// made").
 #pragma once
 
 #include <QFont>
