@@ -154,7 +154,8 @@ class Desktop:
     #                           has been dealt with once it has
     box_title_bar: str = ""  # what a message box's title bar has there
     boxes_over_window: bool = True  # puts a message box over its window (as it does a stock
-    #                                 box); weston puts every window where it likes
+    #                                 box); weston, and mutter on Wayland, put every window
+    #                                 where there is room for it
     box_actions: tuple = ()  # what it offers on a box (BoxAction), tried in this order
     bus: bool = False  # needs the session's message bus (GNOME's and KDE's)
     close: Optional[Route] = None  # a close of the window it offers, which ends the program
@@ -232,7 +233,9 @@ DESKTOPS = {
                                closes=True))),
     # Mutter alone, nested, is what places and frames windows in a GNOME session on Wayland:
     # it draws no frames (the program draws its own and its boxes'), and its Super+H hides a
-    # box without a word to the program.
+    # box without a word to the program. A box, a stock one too, is placed as any new window,
+    # where there is room: beside the window or below it, as the box's size and the window's
+    # place decide, so that no place of a box is the same as a stock box's.
     "gnome-wayland": Desktop(
         "gnome-wayland", "wayland",
         ("mutter", "--nested", "--wayland", "--no-x11", "--wayland-display", "{socket}"),
@@ -240,7 +243,7 @@ DESKTOPS = {
         env={"MUTTER_DEBUG_DUMMY_MODE_SPECS": "{width}x{height}"},
         routes=(Route(TITLE_DOUBLE_CLICK, "double-click", at=(12,)),
                 Route("GNOME's Super+Up", "key", at=(300, 255), keys="super+Up")),
-        box_title_bar="the program's own: title",
+        box_title_bar="the program's own: title", boxes_over_window=False,
         box_actions=(BoxAction("GNOME's Super+Up on the box", "key", keys="super+Up"),
                      BoxAction("GNOME's Super+H (minimise) on the box", "key",
                                keys="super+h", hides=True))),

@@ -44,9 +44,15 @@ class Frame:
         return same / len(union)
 
 
+# How far a pixel's channel may move between two pictures of the same thing: a compositor that
+# draws the desktop's background anew may dither it otherwise, one level up or down.
+REDRAWN = 2
+
+
 def changed_box(before, after, masks=()):
     """(x, y, w, h) of the pixels that differ between two pictures, outside the masks (x, y, w,
-    h): where a window that opened between them stands. None where nothing else changed."""
+    h) and beyond a background drawn anew: where a window that opened between them stands. None
+    where nothing else changed."""
     left, top, right, bottom = after.width, after.height, -1, -1
     for y in range(after.height):
         start = 3 * y * after.width
@@ -55,7 +61,8 @@ def changed_box(before, after, masks=()):
         if row_before == row_after:
             continue
         for x in range(after.width):
-            if row_before[3 * x:3 * x + 3] == row_after[3 * x:3 * x + 3]:
+            if all(abs(row_before[3 * x + c] - row_after[3 * x + c]) <= REDRAWN
+                   for c in range(3)):
                 continue
             if any(mx <= x < mx + mw and my <= y < my + mh for mx, my, mw, mh in masks):
                 continue

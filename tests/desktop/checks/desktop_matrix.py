@@ -296,10 +296,13 @@ class Matrix:
             wait("the window standing still", lambda: self.placed(stock))
         else:
             wait("the window on the screen", lambda: self.locate(stock))
+        # The pointer where it will click (in the window, away from the mark) before the picture
+        # the box is told from, so that the box is all that comes between the two.
+        stock.move(500, 250)
         seen = Seen(self.steady_picture("stock"), self.client(stock),
                     self.framed_by(log(), TITLE))
         seen.frame_top = self.frame_top(stock.window) if stock.window else None
-        stock.click_at(500, 250)  # in the window, away from the mark
+        stock.click_here()
         if self.running.x_display is not None:
             wait("its message box", stock.box_window)
         else:
