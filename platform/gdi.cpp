@@ -329,7 +329,7 @@ void Realize(Surface& surface) {
         FocusRectNow(surface, {request.left, request.top, request.right, request.bottom});
         break;
       case Kind::Text: {
-        const internal::PendingText& text = texts[static_cast<std::size_t>(request.left)];
+        const internal::PendingText& text = texts[request.text];
         TextNow(surface, text.text, text.rect, text.format, text.font, text.colour);
         canvas.reset();
         break;

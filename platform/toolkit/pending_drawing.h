@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,8 +36,10 @@ struct PendingText {
 struct PendingRequest {
   enum class Kind : std::uint8_t { Clear, Fill, Pixel, Text, FocusRect };
   Kind kind = Kind::Clear;
-  // Fill: left, top, right, bottom; Pixel: x, y; FocusRect: the rectangle; Text: the index of
-  // its text.
+  // Text: the index of its text. A list holds at most kMostRequests requests, so sixteen bits
+  // hold it, in the room beside the kind: a request is no larger for it.
+  std::uint16_t text = 0;
+  // Fill: left, top, right, bottom; Pixel: x, y; FocusRect: the rectangle.
   int left = 0;
   int top = 0;
   int right = 0;
@@ -49,6 +52,7 @@ class PendingDrawing {
   // So many requests without a clear: the surface is drawn on without ever being cleared, and
   // the list is drawn rather than kept growing.
   static constexpr std::size_t kMostRequests = 4096;
+  static_assert(kMostRequests <= std::numeric_limits<std::uint16_t>::max());
 
   bool Active() const { return active_; }
   void Start() { active_ = true; }
@@ -65,21 +69,31 @@ class PendingDrawing {
   void Clear(QRgb colour) {
     requests_.clear();
     texts_.clear();
-    requests_.push_back({PendingRequest::Kind::Clear, 0, 0, 0, 0, colour});
+    requests_.push_back({.kind = PendingRequest::Kind::Clear, .colour = colour});
   }
   void Fill(int left, int top, int right, int bottom, QRgb colour) {
-    requests_.push_back({PendingRequest::Kind::Fill, left, top, right, bottom, colour});
+    requests_.push_back({.kind = PendingRequest::Kind::Fill,
+                         .left = left,
+                         .top = top,
+                         .right = right,
+                         .bottom = bottom,
+                         .colour = colour});
   }
   void Pixel(int x, int y, QRgb colour) {
-    requests_.push_back({PendingRequest::Kind::Pixel, x, y, 0, 0, colour});
+    requests_.push_back(
+        {.kind = PendingRequest::Kind::Pixel, .left = x, .top = y, .colour = colour});
   }
   void FocusRect(const RECT& rect) {
-    requests_.push_back(
-        {PendingRequest::Kind::FocusRect, rect.left, rect.top, rect.right, rect.bottom, 0});
+    requests_.push_back({.kind = PendingRequest::Kind::FocusRect,
+                         .left = rect.left,
+                         .top = rect.top,
+                         .right = rect.right,
+                         .bottom = rect.bottom});
   }
   void Text(PendingText text) {
-    requests_.push_back(
-        {PendingRequest::Kind::Text, static_cast<int>(texts_.size()), 0, 0, 0, text.colour});
+    requests_.push_back({.kind = PendingRequest::Kind::Text,
+                         .text = static_cast<std::uint16_t>(texts_.size()),
+                         .colour = text.colour});
     texts_.push_back(std::move(text));
   }
 
