@@ -11,7 +11,6 @@
 #include <QRegion>
 #include <QString>
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -22,13 +21,16 @@
 #include "platform/toolkit/gdi_objects.h"
 #include "platform/toolkit/pending_drawing.h"
 #include "platform/toolkit/round_regions.h"
+#include "platform/toolkit/system_colours.h"
 #include "platform/toolkit/text_pictures.h"
 
 namespace platform {
 namespace {
 
+using internal::FromPixel;
 using internal::GdiObject;
 using internal::ObjectKind;
+using internal::ToPixel;
 
 struct Surface {
   QImage image;
@@ -117,54 +119,6 @@ void FillDevice(Surface& surface, int left, int top, int right, int bottom, QRgb
   if (surface.scale == 1) return;
   const int s = surface.scale;
   Canvas(surface.device).Fill(left * s, top * s, right * s, bottom * s, colour);
-}
-
-// The colour table behind the system colour references &H800000nn.
-constexpr std::array<COLORREF, 25> kSystemColours = {
-    RGB(212, 208, 200),  //  0 scroll bar
-    RGB(0, 78, 152),     //  1 desktop
-    RGB(0, 84, 227),     //  2 active caption
-    RGB(122, 150, 223),  //  3 inactive caption
-    RGB(255, 255, 255),  //  4 menu
-    RGB(255, 255, 255),  //  5 window background
-    RGB(0, 0, 0),        //  6 window frame
-    RGB(0, 0, 0),        //  7 menu text
-    RGB(0, 0, 0),        //  8 window text
-    RGB(255, 255, 255),  //  9 caption text
-    RGB(212, 208, 200),  // 10 active border
-    RGB(212, 208, 200),  // 11 inactive border
-    RGB(128, 128, 128),  // 12 application workspace
-    RGB(49, 106, 197),   // 13 highlight
-    RGB(255, 255, 255),  // 14 highlighted text
-    RGB(236, 233, 216),  // 15 button face
-    RGB(172, 168, 153),  // 16 button shadow
-    RGB(172, 168, 153),  // 17 grey text
-    RGB(0, 0, 0),        // 18 button text
-    RGB(216, 228, 248),  // 19 inactive caption text
-    RGB(255, 255, 255),  // 20 button highlight
-    RGB(113, 111, 100),  // 21 3-D dark shadow
-    RGB(241, 239, 226),  // 22 3-D light
-    RGB(0, 0, 0),        // 23 tooltip text
-    RGB(255, 255, 225),  // 24 tooltip background
-};
-
-// The system colour references resolved, and a colour as a pixel: inlined, since the drawing
-// calls that take a colour run by the thousand while a form loads.
-[[gnu::always_inline]] inline COLORREF Resolved(COLORREF color) {
-  if ((color & 0xFF000000) == 0x80000000) {
-    const COLORREF index = color & 0x00FFFFFF;
-    return index < kSystemColours.size() ? kSystemColours[index] : RGB(0, 0, 0);
-  }
-  return color & 0x00FFFFFF;
-}
-
-[[gnu::always_inline]] inline QRgb ToPixel(COLORREF color) {
-  const COLORREF c = Resolved(color);
-  return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
-}
-
-COLORREF FromPixel(QRgb pixel) {
-  return RGB(qRed(pixel), qGreen(pixel), qBlue(pixel));
 }
 
 bool Inside(const QImage& image, int x, int y) {
@@ -346,10 +300,6 @@ bool Deferring(Surface& surface) {
 }
 
 }  // namespace
-
-COLORREF ResolveColor(COLORREF color) {
-  return Resolved(color);
-}
 
 HDC CreateMemoryDC(int width, int height) {
   if (width < 0 || height < 0) return 0;
@@ -614,10 +564,6 @@ int SetWindowRgn(HWND hWnd, HRGN region, bool redraw) {
 }
 
 namespace internal {
-
-std::uint32_t ToPixel(COLORREF color) {
-  return platform::ToPixel(color);
-}
 
 bool ResizeSurface(HDC hdc, int width, int height, COLORREF fill) {
   Surface* surface = FindSurface(hdc);

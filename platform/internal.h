@@ -149,7 +149,4 @@ QFont ToolkitFont(const FontDesc& desc);
 // Names are matched as text/ matches them.
 using text::EqualsIgnoringCase;
 
-// A colour as a surface pixel (0xFFRRGGBB), a system colour resolved to the desktop's.
-std::uint32_t ToPixel(COLORREF color);
-
 }  // namespace platform::internal

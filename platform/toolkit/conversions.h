@@ -6,7 +6,7 @@
 #include <QString>
 #include <string_view>
 
-#include "platform/internal.h"
+#include "platform/toolkit/system_colours.h"
 #include "platform/win32.h"
 
 namespace platform::internal {
