@@ -18,100 +18,27 @@
 #include <vector>
 
 #include "platform/internal.h"
-#include "platform/toolkit/gdi_objects.h"
-#include "platform/toolkit/pending_drawing.h"
-#include "platform/toolkit/round_regions.h"
+#include "platform/toolkit/gdi_handles.h"
+#include "platform/toolkit/raster_drawing.h"
 #include "platform/toolkit/system_colours.h"
 #include "platform/toolkit/text_pictures.h"
 
 namespace platform {
 namespace {
 
+using internal::Canvas;
+using internal::Deferring;
+using internal::FindObject;
+using internal::FindSurface;
 using internal::FromPixel;
+using internal::Gdi;
 using internal::GdiObject;
+using internal::NewImage;
 using internal::ObjectKind;
+using internal::Realize;
+using internal::State;
+using internal::Surface;
 using internal::ToPixel;
-
-struct Surface {
-  QImage image;
-  // On a dense screen, the picture shown: `scale` device pixels to each pixel of `image` each
-  // way. Every call but text writes whole blocks of it, so lines and pixels stay sharp blocks,
-  // and text is drawn into it at device resolution. Null at scale 1, where `image` is shown.
-  QImage device;
-  int scale = 1;
-  FontDesc font;
-  // The toolkit's font for `font`, made at the first text drawn with it.
-  std::optional<QFont> toolkitFont;
-  internal::TextPictures pictures;
-  QRgb textColour = 0xFF000000;
-  HGDIOBJ pen = 0;
-  HGDIOBJ brush = 0;
-  QPoint position;
-  // The calls not drawn yet, while no one has looked at the pixels.
-  internal::PendingDrawing pending;
-};
-
-struct Gdi {
-  internal::HandleTable<HDC, Surface> surfaces{0x01000000};
-  internal::HandleTable<HGDIOBJ, GdiObject> objects{0x02000000};
-  internal::RegionShapes regions;
-  HGDIOBJ blackPen = 0;
-  HGDIOBJ whiteBrush = 0;
-
-  Gdi() {
-    blackPen = objects.Add({ObjectKind::Pen, true, 0xFF000000, 1});
-    whiteBrush = objects.Add({ObjectKind::Brush, true, 0xFFFFFFFF, 1});
-  }
-};
-
-// Made before main runs, so that no drawing call pays for a check that it exists; nothing
-// draws from a static initialiser. Inlined, so that each drawing call's few handle lookups cost
-// no more than the lookups.
-Gdi gdiState;
-
-[[gnu::always_inline]] inline Gdi& State() {
-  return gdiState;
-}
-
-[[gnu::always_inline]] inline Surface* FindSurface(HDC hdc) {
-  return State().surfaces.Find(hdc);
-}
-
-[[gnu::always_inline]] inline GdiObject* FindObject(HGDIOBJ object) {
-  return State().objects.Find(object);
-}
-
-// A surface's pixels for writing. Taking them once per call, not once per pixel, keeps the
-// image's sharing check and size reads out of the drawing loops.
-class Canvas {
- public:
-  explicit Canvas(QImage& image)
-      : bits_(reinterpret_cast<QRgb*>(image.bits())),
-        width_(image.width()),
-        height_(image.height()),
-        stride_(image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb))) {}
-
-  bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
-  QRgb* Row(int y) const { return bits_ + y * stride_; }
-  void Plot(int x, int y, QRgb colour) const {
-    if (Inside(x, y)) Row(y)[x] = colour;
-  }
-  // x = left .. right-1, y = top .. bottom-1, clipped to the image.
-  void Fill(int left, int top, int right, int bottom, QRgb colour) const {
-    left = std::max(left, 0);
-    top = std::max(top, 0);
-    right = std::min(right, width_);
-    bottom = std::min(bottom, height_);
-    if (left >= right) return;
-    for (int y = top; y < bottom; ++y) std::fill(Row(y) + left, Row(y) + right, colour);
-  }
-
- private:
-  QRgb* bits_;
-  int width_;
-  int height_;
-  qsizetype stride_;
-};
 
 // What a call wrote to the pixels x = left .. right-1, y = top .. bottom-1, written again to the
 // shown picture of a dense screen, one block of device pixels for each pixel.
@@ -123,12 +50,6 @@ void FillDevice(Surface& surface, int left, int top, int right, int bottom, QRgb
 
 bool Inside(const QImage& image, int x, int y) {
   return x >= 0 && y >= 0 && x < image.width() && y < image.height();
-}
-
-QImage NewImage(int width, int height, QRgb fill) {
-  QImage image(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
-  image.fill(fill);
-  return image;
 }
 
 QImage NewDeviceImage(const QImage& image, int scale, QRgb fill) {
@@ -254,9 +175,11 @@ int TextNow(Surface& surface, std::string_view text, const RECT& rect, std::uint
   return result;
 }
 
+}  // namespace
+
 // Draws what was kept, in order. The fills and pixels of a painting come by the thousand, so
 // the pixels are taken for writing once and again only after text, which the toolkit draws.
-void Realize(Surface& surface) {
+void internal::Realize(Surface& surface) {
   if (surface.pending.Empty()) return;
   std::optional<Canvas> canvas;
   surface.pending.Realize([&surface, &canvas](const internal::PendingRequest& request,
@@ -290,65 +213,6 @@ void Realize(Surface& surface) {
       }
     }
   });
-}
-
-// Whether a call is to be kept rather than drawn; a list grown too long is drawn first.
-bool Deferring(Surface& surface) {
-  if (!surface.pending.Active()) return false;
-  if (surface.pending.Full()) Realize(surface);
-  return true;
-}
-
-}  // namespace
-
-HDC CreateMemoryDC(int width, int height) {
-  if (width < 0 || height < 0) return 0;
-  Gdi& gdi = State();
-  Surface surface;
-  surface.image = NewImage(width, height, 0xFFFFFFFF);
-  surface.pen = gdi.blackPen;
-  surface.brush = gdi.whiteBrush;
-  return gdi.surfaces.Add(std::move(surface));
-}
-
-bool DeleteDC(HDC hdc) {
-  return State().surfaces.Erase(hdc);
-}
-
-HPEN CreatePen(int style, int width, COLORREF color) {
-  if (style != PS_SOLID) return 0;
-  return State().objects.Add({ObjectKind::Pen, false, ToPixel(color), std::max(width, 1)});
-}
-
-HBRUSH CreateSolidBrush(COLORREF color) {
-  return State().objects.Add({ObjectKind::Brush, false, ToPixel(color), 1});
-}
-
-HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
-  Surface* surface = FindSurface(hdc);
-  const GdiObject* selected = FindObject(object);
-  if (surface == nullptr || selected == nullptr) return 0;
-  switch (selected->kind) {
-    case ObjectKind::Pen:
-      return std::exchange(surface->pen, object);
-    case ObjectKind::Brush:
-      return std::exchange(surface->brush, object);
-    case ObjectKind::Region:
-      break;
-  }
-  return 0;
-}
-
-bool DeleteObject(HGDIOBJ object) {
-  const GdiObject* found = FindObject(object);
-  if (found == nullptr) return false;
-  // Stock objects outlive every surface; deleting one is harmless and does nothing. A surface
-  // that still has a deleted pen selected draws with the stock pen.
-  if (found->stock) return true;
-  Gdi& gdi = State();
-  if (found->kind == ObjectKind::Region) gdi.regions.Take(object);
-  gdi.objects.Erase(object);
-  return true;
 }
 
 bool MoveToEx(HDC hdc, int x, int y, POINT* previous) {
@@ -515,15 +379,6 @@ bool DrawFocusRect(HDC hdc, const RECT* rect) {
   return true;
 }
 
-HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipseWidth,
-                        int ellipseHeight) {
-  Gdi& gdi = State();
-  const HRGN handle = gdi.objects.Add({ObjectKind::Region, false, 0, 1});
-  gdi.regions.Add(handle,
-                  internal::RoundRectRegion(left, top, right, bottom, ellipseWidth, ellipseHeight));
-  return handle;
-}
-
 bool PtInRegion(HRGN region, int x, int y) {
   const GdiObject* found = FindObject(region);
   if (found == nullptr || found->kind != ObjectKind::Region) return false;
@@ -564,6 +419,12 @@ int SetWindowRgn(HWND hWnd, HRGN region, bool redraw) {
 }
 
 namespace internal {
+
+QImage NewImage(int width, int height, QRgb fill) {
+  QImage image(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
+  image.fill(fill);
+  return image;
+}
 
 bool ResizeSurface(HDC hdc, int width, int height, COLORREF fill) {
   Surface* surface = FindSurface(hdc);
