@@ -11,8 +11,9 @@
 
 namespace platform::internal {
 
-// The colour table behind the system colour references &H800000nn.
-inline constexpr std::array<COLORREF, 25> kSystemColours = {
+// The colour table behind the system colour references &H800000nn. Hidden, so that the
+// sources that read it reach it at a fixed distance, as one source reaches its own table.
+[[gnu::visibility("hidden")]] inline constexpr std::array<COLORREF, 25> kSystemColours = {
     RGB(212, 208, 200),  //  0 scroll bar
     RGB(0, 78, 152),     //  1 desktop
     RGB(0, 84, 227),     //  2 active caption
