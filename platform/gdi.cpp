@@ -20,6 +20,7 @@
 #include "platform/internal.h"
 #include "platform/toolkit/gdi_handles.h"
 #include "platform/toolkit/raster_drawing.h"
+#include "platform/toolkit/surface_scale.h"
 #include "platform/toolkit/system_colours.h"
 #include "platform/toolkit/text_pictures.h"
 
@@ -28,11 +29,14 @@ namespace {
 
 using internal::Canvas;
 using internal::Deferring;
+using internal::DeviceText;
+using internal::FillDevice;
 using internal::FindObject;
 using internal::FindSurface;
 using internal::FromPixel;
 using internal::Gdi;
 using internal::GdiObject;
+using internal::NewDeviceImage;
 using internal::NewImage;
 using internal::ObjectKind;
 using internal::Realize;
@@ -40,22 +44,8 @@ using internal::State;
 using internal::Surface;
 using internal::ToPixel;
 
-// What a call wrote to the pixels x = left .. right-1, y = top .. bottom-1, written again to the
-// shown picture of a dense screen, one block of device pixels for each pixel.
-void FillDevice(Surface& surface, int left, int top, int right, int bottom, QRgb colour) {
-  if (surface.scale == 1) return;
-  const int s = surface.scale;
-  Canvas(surface.device).Fill(left * s, top * s, right * s, bottom * s, colour);
-}
-
 bool Inside(const QImage& image, int x, int y) {
   return x >= 0 && y >= 0 && x < image.width() && y < image.height();
-}
-
-QImage NewDeviceImage(const QImage& image, int scale, QRgb fill) {
-  QImage device = NewImage(image.width() * scale, image.height() * scale, fill);
-  device.setDevicePixelRatio(scale);
-  return device;
 }
 
 void FillNow(Surface& surface, int left, int top, int right, int bottom, QRgb colour) {
@@ -162,15 +152,7 @@ int TextNow(Surface& surface, std::string_view text, const RECT& rect, std::uint
     painter.drawText(call.box, flags, content, &used);
     result = used.height() > 0 ? used.height() : QFontMetrics(painter.font()).height();
   }
-  if (scale > 1) {
-    // The same text in the same place and size, in the device's finer pixels: the device
-    // picture's ratio makes the painter's units the surface's pixels.
-    QPainter painter(&surface.device);
-    painter.setFont(toolkitFont);
-    painter.setPen(QColor::fromRgb(colour));
-    painter.setClipRect(call.box);
-    painter.drawText(call.box, flags, content);
-  }
+  DeviceText(surface, toolkitFont, colour, call.box, flags, content);
   surface.pictures.Keep(std::move(picture), surface.image, surface.device, result);
   return result;
 }
@@ -416,24 +398,6 @@ bool ClearSurface(HDC hdc, COLORREF fill) {
   return true;
 }
 
-bool SetSurfaceScale(HDC hdc, int scale) {
-  Surface* surface = FindSurface(hdc);
-  if (surface == nullptr || scale < 1) return false;
-  if (scale == surface->scale) return true;
-  // What was kept is drawn at the scale it was drawn for.
-  Realize(*surface);
-  surface->scale = scale;
-  if (scale == 1) {
-    surface->device = QImage();
-    return true;
-  }
-  // What is there already, in blocks; text drawn from now on is fine.
-  surface->device = surface->image.scaled(surface->image.size() * scale, Qt::IgnoreAspectRatio,
-                                          Qt::FastTransformation);
-  surface->device.setDevicePixelRatio(scale);
-  return true;
-}
-
 bool SetSurfaceFont(HDC hdc, const FontDesc& font) {
   Surface* surface = FindSurface(hdc);
   if (surface == nullptr) return false;
@@ -454,23 +418,6 @@ SurfaceView ViewSurface(HDC hdc) {
   if (surface == nullptr || surface->image.isNull()) return {};
   Realize(*surface);
   const QImage& image = surface->image;
-  return {reinterpret_cast<const std::uint32_t*>(image.constBits()), image.width(), image.height(),
-          static_cast<int>(image.bytesPerLine() / 4)};
-}
-
-SurfaceView ViewShownSurface(HDC hdc, int* scale) {
-  Surface* surface = FindSurface(hdc);
-  // Shown from now on: every call draws at once.
-  if (surface != nullptr) {
-    Realize(*surface);
-    surface->pending.Stop();
-  }
-  if (surface == nullptr || surface->scale == 1) {
-    *scale = 1;
-    return ViewSurface(hdc);
-  }
-  *scale = surface->scale;
-  const QImage& image = surface->device;
   return {reinterpret_cast<const std::uint32_t*>(image.constBits()), image.width(), image.height(),
           static_cast<int>(image.bytesPerLine() / 4)};
 }
