@@ -22,6 +22,7 @@
 #include "platform/toolkit/raster_drawing.h"
 #include "platform/toolkit/surface_scale.h"
 #include "platform/toolkit/system_colours.h"
+#include "platform/toolkit/text_drawing.h"
 #include "platform/toolkit/text_pictures.h"
 
 namespace platform {
@@ -42,6 +43,7 @@ using internal::ObjectKind;
 using internal::Realize;
 using internal::State;
 using internal::Surface;
+using internal::TextNow;
 using internal::ToPixel;
 
 bool Inside(const QImage& image, int x, int y) {
@@ -86,75 +88,6 @@ void FocusRectNow(Surface& surface, const RECT& rect) {
     invert(rect.left, y);
     if (rect.right - 1 != rect.left) invert(rect.right - 1, y);
   }
-}
-
-int QtTextFlags(std::uint32_t format) {
-  int flags = 0;
-  if ((format & DT_CENTER) != 0) {
-    flags |= Qt::AlignHCenter;
-  } else if ((format & DT_RIGHT) != 0) {
-    flags |= Qt::AlignRight;
-  } else {
-    flags |= Qt::AlignLeft;
-  }
-  const bool singleLine = (format & DT_SINGLELINE) != 0;
-  // As on the desktop, vertical centring applies to a single line only.
-  flags |= singleLine && (format & DT_VCENTER) != 0 ? Qt::AlignVCenter : Qt::AlignTop;
-  if (singleLine) flags |= Qt::TextSingleLine;
-  if ((format & DT_NOPREFIX) == 0) flags |= Qt::TextShowMnemonic;
-  return flags;
-}
-
-// The surface's toolkit font, made at the first text drawn with it.
-const QFont& SurfaceFont(Surface& surface) {
-  if (!surface.toolkitFont) surface.toolkitFont = internal::ToolkitFont(surface.font);
-  return *surface.toolkitFont;
-}
-
-internal::TextCall TextCallOf(std::string_view text, const RECT& rect, std::uint32_t format,
-                              const FontDesc& font, const QFont& toolkitFont, QRgb colour) {
-  // A painter completes its font with the application's.
-  return {text,
-          format,
-          QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)),
-          &font,
-          colour,
-          toolkitFont.resolve(QGuiApplication::font()),
-          internal::FontDatabaseVersion()};
-}
-
-int TextNow(Surface& surface, std::string_view text, const RECT& rect, std::uint32_t format,
-            const FontDesc& font, QRgb colour) {
-  // The surface's own font is made once; a call kept from before a font change brings its own.
-  std::optional<QFont> other;
-  if (font != surface.font) other = internal::ToolkitFont(font);
-  const QFont& toolkitFont = other ? *other : SurfaceFont(surface);
-  const internal::TextCall call = TextCallOf(text, rect, format, font, toolkitFont, colour);
-  const int scale = surface.scale;
-  if (const std::optional<int> result =
-          surface.pictures.Reuse(call, surface.image, surface.device, scale)) {
-    return *result;
-  }
-  internal::TextPicture picture =
-      internal::TextPictures::Begin(call, surface.image, surface.device, scale);
-  const int flags = QtTextFlags(format);
-  QString content = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  if ((format & DT_SINGLELINE) == 0) {
-    content.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  }
-  int result = 0;
-  {
-    QPainter painter(&surface.image);
-    painter.setFont(toolkitFont);
-    painter.setPen(QColor::fromRgb(colour));
-    painter.setClipRect(call.box);
-    QRect used;
-    painter.drawText(call.box, flags, content, &used);
-    result = used.height() > 0 ? used.height() : QFontMetrics(painter.font()).height();
-  }
-  DeviceText(surface, toolkitFont, colour, call.box, flags, content);
-  surface.pictures.Keep(std::move(picture), surface.image, surface.device, result);
-  return result;
 }
 
 }  // namespace
@@ -323,32 +256,6 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
   return FromPixel(surface->image.pixel(x, y));
 }
 
-COLORREF SetTextColor(HDC hdc, COLORREF color) {
-  Surface* surface = FindSurface(hdc);
-  if (surface == nullptr) return CLR_INVALID;
-  return FromPixel(std::exchange(surface->textColour, ToPixel(color)));
-}
-
-int DrawTextA(HDC hdc, std::string_view text, RECT* rect, std::uint32_t format) {
-  Surface* surface = FindSurface(hdc);
-  // Glyphs need the toolkit's font machinery, which lives in the application object.
-  if (surface == nullptr || rect == nullptr || QGuiApplication::instance() == nullptr ||
-      surface->image.isNull()) {
-    return 0;
-  }
-  if (Deferring(*surface)) {
-    // Kept only when its result is known already; the result does not depend on the pixels.
-    const internal::TextCall call =
-        TextCallOf(text, *rect, format, surface->font, SurfaceFont(*surface), surface->textColour);
-    if (const std::optional<int> known = surface->pictures.KnownResult(call)) {
-      surface->pending.Text({std::string(text), format, *rect, surface->font, surface->textColour});
-      return *known;
-    }
-    Realize(*surface);
-  }
-  return TextNow(*surface, text, *rect, format, surface->font, surface->textColour);
-}
-
 bool DrawFocusRect(HDC hdc, const RECT* rect) {
   Surface* surface = FindSurface(hdc);
   if (surface == nullptr || rect == nullptr) return false;
@@ -395,14 +302,6 @@ bool ClearSurface(HDC hdc, COLORREF fill) {
   } else {
     ClearNow(*surface, ToPixel(fill));
   }
-  return true;
-}
-
-bool SetSurfaceFont(HDC hdc, const FontDesc& font) {
-  Surface* surface = FindSurface(hdc);
-  if (surface == nullptr) return false;
-  surface->font = font;
-  surface->toolkitFont.reset();
   return true;
 }
 
