@@ -29,11 +29,13 @@ namespace platform {
 namespace {
 
 using internal::Canvas;
+using internal::ClearNow;
 using internal::Deferring;
 using internal::DeviceText;
 using internal::FillDevice;
 using internal::FindObject;
 using internal::FindSurface;
+using internal::FocusRectNow;
 using internal::FromPixel;
 using internal::Gdi;
 using internal::GdiObject;
@@ -55,80 +57,12 @@ void FillNow(Surface& surface, int left, int top, int right, int bottom, QRgb co
   FillDevice(surface, left, top, right, bottom, colour);
 }
 
-void ClearNow(Surface& surface, QRgb colour) {
-  surface.image.fill(colour);
-  if (surface.scale > 1) surface.device.fill(colour);
-}
-
 void PixelNow(Surface& surface, int x, int y, QRgb colour) {
   Canvas(surface.image).Plot(x, y, colour);
   FillDevice(surface, x, y, x + 1, y + 1, colour);
 }
 
-void FocusRectNow(Surface& surface, const RECT& rect) {
-  // Every pixel of the outline once, so that a corner shared by two edges is inverted once, and
-  // of them every other one along the edges from the top-left corner on.
-  const Canvas canvas(surface.image);
-  const int s = surface.scale;
-  const Canvas device(surface.device);
-  const auto invert = [&](int x, int y) {
-    if (((x - rect.left) + (y - rect.top)) % 2 == 0 && canvas.Inside(x, y)) {
-      canvas.Row(y)[x] ^= 0x00FFFFFF;
-      for (int dy = 0; s > 1 && dy < s; ++dy) {
-        for (int dx = 0; dx < s; ++dx) device.Row(y * s + dy)[x * s + dx] ^= 0x00FFFFFF;
-      }
-    }
-  };
-  const int last = rect.bottom - 1;
-  for (int x = rect.left; x < rect.right; ++x) {
-    invert(x, rect.top);
-    if (last != rect.top) invert(x, last);
-  }
-  for (int y = rect.top + 1; y < last; ++y) {
-    invert(rect.left, y);
-    if (rect.right - 1 != rect.left) invert(rect.right - 1, y);
-  }
-}
-
 }  // namespace
-
-// Draws what was kept, in order. The fills and pixels of a painting come by the thousand, so
-// the pixels are taken for writing once and again only after text, which the toolkit draws.
-void internal::Realize(Surface& surface) {
-  if (surface.pending.Empty()) return;
-  std::optional<Canvas> canvas;
-  surface.pending.Realize([&surface, &canvas](const internal::PendingRequest& request,
-                                              const std::vector<internal::PendingText>& texts) {
-    using Kind = internal::PendingRequest::Kind;
-    switch (request.kind) {
-      case Kind::Clear:
-        ClearNow(surface, request.colour);
-        canvas.reset();
-        break;
-      case Kind::Fill:
-        if (!canvas) canvas.emplace(surface.image);
-        canvas->Fill(request.left, request.top, request.right, request.bottom, request.colour);
-        FillDevice(surface, request.left, request.top, request.right, request.bottom,
-                   request.colour);
-        break;
-      case Kind::Pixel:
-        if (!canvas) canvas.emplace(surface.image);
-        canvas->Plot(request.left, request.top, request.colour);
-        FillDevice(surface, request.left, request.top, request.left + 1, request.top + 1,
-                   request.colour);
-        break;
-      case Kind::FocusRect:
-        FocusRectNow(surface, {request.left, request.top, request.right, request.bottom});
-        break;
-      case Kind::Text: {
-        const internal::PendingText& text = texts[request.text];
-        TextNow(surface, text.text, text.rect, text.format, text.font, text.colour);
-        canvas.reset();
-        break;
-      }
-    }
-  });
-}
 
 bool MoveToEx(HDC hdc, int x, int y, POINT* previous) {
   Surface* surface = FindSurface(hdc);
@@ -283,6 +217,36 @@ QImage NewImage(int width, int height, QRgb fill) {
   return image;
 }
 
+void ClearNow(Surface& surface, QRgb colour) {
+  surface.image.fill(colour);
+  if (surface.scale > 1) surface.device.fill(colour);
+}
+
+void FocusRectNow(Surface& surface, const RECT& rect) {
+  // Every pixel of the outline once, so that a corner shared by two edges is inverted once, and
+  // of them every other one along the edges from the top-left corner on.
+  const Canvas canvas(surface.image);
+  const int s = surface.scale;
+  const Canvas device(surface.device);
+  const auto invert = [&](int x, int y) {
+    if (((x - rect.left) + (y - rect.top)) % 2 == 0 && canvas.Inside(x, y)) {
+      canvas.Row(y)[x] ^= 0x00FFFFFF;
+      for (int dy = 0; s > 1 && dy < s; ++dy) {
+        for (int dx = 0; dx < s; ++dx) device.Row(y * s + dy)[x * s + dx] ^= 0x00FFFFFF;
+      }
+    }
+  };
+  const int last = rect.bottom - 1;
+  for (int x = rect.left; x < rect.right; ++x) {
+    invert(x, rect.top);
+    if (last != rect.top) invert(x, last);
+  }
+  for (int y = rect.top + 1; y < last; ++y) {
+    invert(rect.left, y);
+    if (rect.right - 1 != rect.left) invert(rect.right - 1, y);
+  }
+}
+
 bool ResizeSurface(HDC hdc, int width, int height, COLORREF fill) {
   Surface* surface = FindSurface(hdc);
   if (surface == nullptr || width < 0 || height < 0) return false;
@@ -302,13 +266,6 @@ bool ClearSurface(HDC hdc, COLORREF fill) {
   } else {
     ClearNow(*surface, ToPixel(fill));
   }
-  return true;
-}
-
-bool DeferSurfaceDrawing(HDC hdc) {
-  Surface* surface = FindSurface(hdc);
-  if (surface == nullptr) return false;
-  surface->pending.Start();
   return true;
 }
 

@@ -8,6 +8,9 @@
 #include <QRgb>
 #include <algorithm>
 
+#include "platform/toolkit/surface.h"
+#include "platform/win32.h"
+
 namespace platform::internal {
 
 // A surface's pixels for writing. Taking them once per call, not once per pixel, keeps the
@@ -44,5 +47,10 @@ class Canvas {
 
 // width x height pixels (none for a negative size), all `fill`.
 QImage NewImage(int width, int height, QRgb fill);
+
+// The steps that a kept call replays as the call itself would have drawn: the whole surface in
+// one colour, and the focus rectangle's outline inverted.
+void ClearNow(Surface& surface, QRgb colour);
+void FocusRectNow(Surface& surface, const RECT& rect);
 
 }  // namespace platform::internal
