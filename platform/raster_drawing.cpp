@@ -1,51 +1,36 @@
-// Drawing calls on pixel surfaces (QImage, 32-bit RGB) and regions (QRegion). Lines, fills,
-// pixels and the focus rectangle write pixels directly so that every covered pixel is exactly
-// the one the calls promise; only text goes through QPainter.
-#include "platform/gdi.h"
+// Lines, fills, pixels and the focus rectangle, written straight into a surface's pixels (and
+// in blocks into the shown picture of a dense screen), kept instead while drawing is deferred;
+// the current position; reading a pixel back; new pixels for a surface of another size.
+#include "platform/toolkit/raster_drawing.h"
 
-#include <QFont>
-#include <QFontMetrics>
-#include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
+#include <QPoint>
 #include <QRegion>
-#include <QString>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
-#include <optional>
-#include <string>
-#include <utility>
-#include <vector>
 
+#include "platform/gdi.h"
 #include "platform/internal.h"
 #include "platform/toolkit/gdi_handles.h"
-#include "platform/toolkit/raster_drawing.h"
 #include "platform/toolkit/surface_scale.h"
 #include "platform/toolkit/system_colours.h"
-#include "platform/toolkit/text_drawing.h"
-#include "platform/toolkit/text_pictures.h"
 
 namespace platform {
 namespace {
 
 using internal::Canvas;
-using internal::ClearNow;
 using internal::Deferring;
-using internal::DeviceText;
 using internal::FillDevice;
 using internal::FindObject;
 using internal::FindSurface;
 using internal::FocusRectNow;
 using internal::FromPixel;
-using internal::Gdi;
 using internal::GdiObject;
-using internal::NewDeviceImage;
-using internal::NewImage;
 using internal::ObjectKind;
 using internal::Realize;
 using internal::State;
 using internal::Surface;
-using internal::TextNow;
 using internal::ToPixel;
 
 bool Inside(const QImage& image, int x, int y) {
