@@ -58,7 +58,6 @@ class ScopedObject {
 bool MoveToEx(HDC hdc, int x, int y, POINT* previous);
 bool LineTo(HDC hdc, int x, int y);
 
-bool SetRect(RECT* rect, int left, int top, int right, int bottom);
 // Fills x = left .. right-1, y = top .. bottom-1.
 bool FillRect(HDC hdc, const RECT* rect, HBRUSH brush);
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color);
@@ -67,7 +66,7 @@ COLORREF GetPixel(HDC hdc, int x, int y);  // CLR_INVALID outside the surface
 // Text is 8-bit text in the system code page (UTF-8 here), drawn with the surface's font and
 // text colour, glyphs only (no background box).
 COLORREF SetTextColor(HDC hdc, COLORREF color);  // returns the previous colour
-inline constexpr std::uint32_t DT_LEFT = 0x0000;
+// Left aligned unless DT_CENTER or DT_RIGHT says otherwise.
 inline constexpr std::uint32_t DT_CENTER = 0x0001;
 inline constexpr std::uint32_t DT_RIGHT = 0x0002;
 inline constexpr std::uint32_t DT_VCENTER = 0x0004;
@@ -85,7 +84,6 @@ bool DrawFocusRect(HDC hdc, const RECT* rect);
 // given size; an ellipse 3 by 3 leaves out exactly the four corner pixels.
 HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipseWidth,
                         int ellipseHeight);
-bool PtInRegion(HRGN region, int x, int y);
 // Makes region the window's shape; the window owns the region afterwards (the caller must not
 // delete it). A null region removes the shape. Pixels outside the shape show what lies under
 // the window.

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gdi_testing.h"
 #include "platform/internal.h"
 #include "platform/win32_testing.h"
 

@@ -5,7 +5,6 @@
 
 #include <QImage>
 #include <QPoint>
-#include <QRegion>
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -131,12 +130,6 @@ bool LineTo(HDC hdc, int x, int y) {
   return true;
 }
 
-bool SetRect(RECT* rect, int left, int top, int right, int bottom) {
-  if (rect == nullptr) return false;
-  *rect = {left, top, right, bottom};
-  return true;
-}
-
 bool FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   Surface* surface = FindSurface(hdc);
   const GdiObject* fill = FindObject(brush);
@@ -185,13 +178,6 @@ bool DrawFocusRect(HDC hdc, const RECT* rect) {
     FocusRectNow(*surface, *rect);
   }
   return true;
-}
-
-bool PtInRegion(HRGN region, int x, int y) {
-  const GdiObject* found = FindObject(region);
-  if (found == nullptr || found->kind != ObjectKind::Region) return false;
-  const QRegion* shape = State().regions.Find(region);
-  return shape != nullptr && shape->contains(QPoint(x, y));
 }
 
 namespace internal {

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/gdi.h"
+#include "platform/gdi_testing.h"
 #include "platform/internal.h"
 
 namespace platform {
