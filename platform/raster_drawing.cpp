@@ -36,12 +36,16 @@ bool Inside(const QImage& image, int x, int y) {
   return x >= 0 && y >= 0 && x < image.width() && y < image.height();
 }
 
-void FillNow(Surface& surface, int left, int top, int right, int bottom, QRgb colour) {
+// The pixels of a line, fill or pixel written at once. Inlined into the calls, as the compiler
+// did while they shared one source with text and the rest: a call more for each of the
+// thousands of lines of a form's painting is felt.
+[[gnu::always_inline]] inline void FillNow(Surface& surface, int left, int top, int right,
+                                           int bottom, QRgb colour) {
   Canvas(surface.image).Fill(left, top, right, bottom, colour);
   FillDevice(surface, left, top, right, bottom, colour);
 }
 
-void PixelNow(Surface& surface, int x, int y, QRgb colour) {
+[[gnu::always_inline]] inline void PixelNow(Surface& surface, int x, int y, QRgb colour) {
   Canvas(surface.image).Plot(x, y, colour);
   FillDevice(surface, x, y, x + 1, y + 1, colour);
 }
