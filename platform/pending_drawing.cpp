@@ -14,10 +14,9 @@
 
 namespace platform::internal {
 
-// Draws what was kept, in order. The fills and pixels of a painting come by the thousand, so
-// the pixels are taken for writing once and again only after text, which the toolkit draws.
-void Realize(Surface& surface) {
-  if (surface.pending.Empty()) return;
+// The fills and pixels of a painting come by the thousand, so the pixels are taken for writing
+// once and again only after text, which the toolkit draws.
+void DrawKept(Surface& surface) {
   std::optional<Canvas> canvas;
   surface.pending.Realize(
       [&surface, &canvas](const PendingRequest& request, const std::vector<PendingText>& texts) {

@@ -1,6 +1,6 @@
-// A control's pixel surface as the drawing calls keep it, and the question every drawing call
-// asks of it first: draw now, or keep the call for later. Toolkit types inside; included by
-// platform's sources only.
+// A control's pixel surface as the drawing calls keep it, and the two questions they ask of it
+// first: whether a call is kept for later, and whether what was kept must be drawn now. Toolkit
+// types inside; included by platform's sources only.
 #pragma once
 
 #include <QFont>
@@ -35,9 +35,15 @@ struct Surface {
   PendingDrawing pending;
 };
 
-// Draws what was kept, in order (pending_drawing.cpp); whoever reads the pixels, or draws at
-// once what cannot be kept, calls it first.
-void Realize(Surface& surface);
+// Draws what was kept, in order, of which there is something (pending_drawing.cpp).
+void DrawKept(Surface& surface);
+
+// Whoever reads the pixels, or draws at once what cannot be kept, calls this first. Its check
+// is inlined into the callers, as the compiler did while they shared one source with DrawKept:
+// with a call in its place the button's painting in bench/button_bench took 3 to 4% longer.
+inline void Realize(Surface& surface) {
+  if (!surface.pending.Empty()) DrawKept(surface);
+}
 
 // Whether a call is to be kept rather than drawn; a list grown too long is drawn first.
 inline bool Deferring(Surface& surface) {
