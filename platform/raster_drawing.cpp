@@ -36,9 +36,8 @@ bool Inside(const QImage& image, int x, int y) {
   return x >= 0 && y >= 0 && x < image.width() && y < image.height();
 }
 
-// The pixels of a line, fill or pixel written at once. Inlined into the calls, as the compiler
-// did while they shared one source with text and the rest: a call more for each of the
-// thousands of lines of a form's painting is felt.
+// The pixels of a line, fill or pixel written at once, always inlined into the calls
+// (docs/performance.md, "The drawing calls, one job to a source").
 [[gnu::always_inline]] inline void FillNow(Surface& surface, int left, int top, int right,
                                            int bottom, QRgb colour) {
   Canvas(surface.image).Fill(left, top, right, bottom, colour);

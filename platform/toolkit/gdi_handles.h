@@ -25,9 +25,8 @@ struct Gdi {
 
 // Made before main runs, so that no drawing call pays for a check that it exists; nothing
 // draws from a static initialiser. Inlined, so that each drawing call's few handle lookups cost
-// no more than the lookups. Hidden, so that the sources that share it reach it at a fixed
-// distance from their code, as one source reaches its own, not through the global offset table
-// that position-independent code takes for a shared variable.
+// no more than the lookups; hidden, so that each drawing source reaches it as directly as one
+// source would (docs/performance.md, "The drawing calls, one job to a source").
 [[gnu::visibility("hidden")]] extern Gdi gdiState;
 
 [[gnu::always_inline]] inline Gdi& State() {

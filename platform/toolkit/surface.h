@@ -39,8 +39,7 @@ struct Surface {
 void DrawKept(Surface& surface);
 
 // Whoever reads the pixels, or draws at once what cannot be kept, calls this first. Its check
-// is inlined into the callers, as the compiler did while they shared one source with DrawKept:
-// with a call in its place the button's painting in bench/button_bench took 3 to 4% longer.
+// is inlined into the callers (docs/performance.md, "The drawing calls, one job to a source").
 inline void Realize(Surface& surface) {
   if (!surface.pending.Empty()) DrawKept(surface);
 }

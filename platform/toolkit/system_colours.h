@@ -11,8 +11,8 @@
 
 namespace platform::internal {
 
-// The colour table behind the system colour references &H800000nn. Hidden, so that the
-// sources that read it reach it at a fixed distance, as one source reaches its own table.
+// The colour table behind the system colour references &H800000nn; hidden, as the handle
+// tables are (docs/performance.md, "The drawing calls, one job to a source").
 [[gnu::visibility("hidden")]] inline constexpr std::array<COLORREF, 25> kSystemColours = {
     RGB(212, 208, 200),  //  0 scroll bar
     RGB(0, 78, 152),     //  1 desktop
