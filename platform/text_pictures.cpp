@@ -1,4 +1,3 @@
-// Serves bench/button_bench, bench/main_window_bench and bench/startup (see text_pictures.h).
 // Drawing the same text over the same pixels again gives the same pixels, so they are copied.
 #include "platform/toolkit/text_pictures.h"
 

@@ -1,9 +1,7 @@
-// Serves bench/startup: a button draws each line of its gradients with a pen made, selected and
-// deleted for that line alone, some seven thousand before the first frame, where a few dozen
-// colours repeat. A pen or brush is therefore a plain record of its colour and width, copied in
-// and out of the handle table without a toolkit object: equal pens are equal records. Only a
-// region holds a toolkit object, and it lives beside the table, so that making and deleting a
-// pen touches no region at all. Toolkit types inside; included by platform's sources only.
+// A pen or brush is a plain record of its colour and width, without a toolkit object, since a
+// button makes a pen for each line it draws (docs/performance.md, "Pens as plain records"). A
+// region's toolkit object lives beside the table. Toolkit types inside; included by platform's
+// sources only.
 #pragma once
 
 #include <QRegion>

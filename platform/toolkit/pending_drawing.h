@@ -1,11 +1,8 @@
-// Serves bench/startup: a form's buttons are painted two or three times while their settings are
-// read and the form loads, before any of them is seen; without this list the pixels of some
-// hundred paintings nobody sees are made at every start, about one per cent of its work.
-//
 // The drawing calls on a surface no one has looked at yet, kept in order as requests instead of
 // pixels. A request that covers the whole surface with one colour makes every request before it
 // pointless, so they are dropped; whatever is left is drawn when someone first reads the pixels.
-// Toolkit types inside; included by platform's sources only.
+// A form's buttons are painted two or three times before any is seen (docs/performance.md,
+// "Drawing kept while a form loads"). Toolkit types inside; included by platform's sources only.
 #pragma once
 
 #include <QFont>

@@ -1,8 +1,6 @@
-// The region of a rounded rectangle, remembered for the last few shapes asked for. Serves
-// bench/startup and bench/button_bench (the DrawButton rows): a button sets the same outline at
-// every painting, and building it row by row again is about a tenth of the work of a painting,
-// which a person would feel as slower hovering and month steps. Toolkit types inside; included
-// by platform's sources only.
+// The region of a rounded rectangle, remembered for the last few shapes asked for, since a
+// button sets the same outline at every painting (docs/performance.md, "Remembered outlines").
+// Toolkit types inside; included by platform's sources only.
 #pragma once
 
 #include <QRegion>

@@ -1,8 +1,5 @@
-// Serves bench/button_bench (the DrawButton rows), bench/main_window_bench and bench/startup.
 // Pictures of drawn text, so that text drawn again over the same pixels is copied instead of laid
-// out again: without them every repaint of a button lays its caption out anew, hovering, pressing
-// and stepping through months would lag visibly, and a form loading lays out the same day number
-// for several cells. Toolkit types inside; included by
+// out again (docs/performance.md, "Pictures of drawn text"). Toolkit types inside; included by
 // platform's sources only.
 #pragma once
 
