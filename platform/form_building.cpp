@@ -39,6 +39,7 @@
 #include "platform/toolkit/default_font_scope.h"
 #include "platform/toolkit/form_widget.h"
 #include "platform/toolkit/platform_window.h"
+#include "platform/toolkit/quiet_show.h"
 #include "platform/toolkit/standard_controls.h"
 #include "platform/toolkit/user_control_host.h"
 #include "platform/user_control.h"
@@ -53,6 +54,7 @@ bool FormWidget::event(QEvent* event) {
 }
 
 bool AccessKeyFilter::eventFilter(QObject* watched, QEvent* event) {
+  NotePointer(watched, event);
   switch (event->type()) {
     case QEvent::MouseMove:
     case QEvent::MouseButtonPress:

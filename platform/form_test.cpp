@@ -836,6 +836,33 @@ INSTANTIATE_TEST_SUITE_P(
                    }}),
     [](const testing::TestParamInfo<AfreshCase>& row) { return row.param.name; });
 
+// A control shown where the pointer rests has the pointer on it, as the toolkit finds by asking
+// where the pointer is; shown elsewhere, it leaves the pointer on whatever had it.
+TEST_F(FormTest, ControlShownUnderThePointerHasThePointerOnIt) {
+  struct Row {
+    const char* pointerOn;
+    bool onA;
+    bool onB;
+  };
+  for (const Row row : {Row{"A", true, false}, Row{"B", false, true}}) {
+    SCOPED_TRACE(row.pointerOn);
+    layout_ = SmallForm({ProbeAt("A", 10, 10), ProbeAt("B", 100, 10)}, {"B", "A"});
+    Form& form = Make(layout_);
+    ShowActive();
+    form.FindControl("A")->SetVisible(false);
+    DoEvents();
+    const QPoint at = At(row.pointerOn, {5, 5});
+    QCursor::setPos(Top()->mapToGlobal(at));
+    QTest::mouseMove(Window(), at);
+    DoEvents();
+    form.FindControl("A")->SetVisible(true);
+    EXPECT_EQ(Widget("A")->underMouse(), row.onA);
+    EXPECT_EQ(Widget("B")->underMouse(), row.onB);
+    form_.reset();
+    DoEvents();
+  }
+}
+
 TEST_F(FormTest, WindowIconIsDrawnFromItsRowsWithTheLastColourGivenForEachKey) {
   layout_ = SmallForm({});
   // Four pixels wide: the second row is short, and '?' has no colour.

@@ -15,6 +15,7 @@
 #include "platform/form.h"
 #include "platform/internal.h"
 #include "platform/toolkit/conversions.h"
+#include "platform/toolkit/quiet_show.h"
 #include "platform/user_control.h"
 #include "platform/win32.h"
 
@@ -35,7 +36,13 @@ class ControlImpl : public Control {
   ControlKind Kind() const override { return kind_; }
   HWND hWnd() const override { return hWnd_; }
   bool Visible() const override { return !widget_->isHidden(); }
-  void SetVisible(bool visible) override { widget_->setHidden(!visible); }
+  void SetVisible(bool visible) override {
+    if (visible) {
+      ShowControl(*widget_);
+    } else {
+      widget_->hide();
+    }
+  }
   bool SetFocus() override {
     if (widget_->isHidden() || !widget_->isEnabled() || widget_->focusPolicy() == Qt::NoFocus) {
       return false;
