@@ -193,7 +193,7 @@ std::vector<char*> WithDefaults(int argc, char** argv) {
   static char aggregates[] = "--benchmark_report_aggregates_only=true";
   static char minTime[] = "--benchmark_min_time=0.1";
   std::vector<char*> args{argv[0], repetitions, interleaving, aggregates, minTime};
-  args.insert(args.end(), argv + 1, argv + argc);
+  for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
   args.push_back(nullptr);
   return args;
 }
