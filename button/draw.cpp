@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace button {
 namespace {
@@ -25,12 +28,19 @@ constexpr COLORREF Compose(int r, int g, int b) {
 // mode, which the program never changes). The step is the single-precision quotient, widened
 // exactly; for i <= n the value stays within half a unit of [0, 255].
 int GradientComponent(int bottom, int i, float step) {
-  return static_cast<int>(std::nearbyint(bottom + i * static_cast<double>(step)));
+  const double value = bottom + i * static_cast<double>(step);
+#if defined(__SSE2__)
+  // The processor's conversion rounds in the current mode, as the library call does, without a
+  // call for each of the three components of some 7,000 lines at start (docs/performance.md).
+  return _mm_cvtsd_si32(_mm_set_sd(value));
+#else
+  return static_cast<int>(std::nearbyint(value));
+#endif
 }
 
 }  // namespace
 
-void DrawLine(platform::HDC hdc, int X1, int Y1, int X2, int Y2, COLORREF Color) {
+[[gnu::flatten]] void DrawLine(platform::HDC hdc, int X1, int Y1, int X2, int Y2, COLORREF Color) {
   const platform::ScopedObject pen(platform::CreatePen(platform::PS_SOLID, 1, Color));
   if (pen.get() == 0) return;
   const platform::HGDIOBJ previous = platform::SelectObject(hdc, pen.get());
@@ -45,8 +55,8 @@ void FillArea(platform::HDC hdc, const platform::RECT& Rect, COLORREF Color) {
   platform::FillRect(hdc, &Rect, brush.get());
 }
 
-void DrawGradient(platform::HDC hdc, const platform::RECT& Rect, COLORREF TopColor,
-                  COLORREF BottomColor) {
+[[gnu::flatten]] void DrawGradient(platform::HDC hdc, const platform::RECT& Rect, COLORREF TopColor,
+                                   COLORREF BottomColor) {
   const int n = Rect.bottom - Rect.top;
   // The step is a division by n: over a zero height it fails and nothing is drawn.
   if (n == 0) return;

@@ -51,8 +51,14 @@ class PendingDrawing {
   static constexpr std::size_t kMostRequests = 4096;
   static_assert(kMostRequests <= std::numeric_limits<std::uint16_t>::max());
 
+  // About what one painting of a button keeps: room for it is taken once, not grown into.
+  static constexpr std::size_t kUsualRequests = 128;
+
   bool Active() const { return active_; }
-  void Start() { active_ = true; }
+  void Start() {
+    active_ = true;
+    requests_.reserve(kUsualRequests);
+  }
   // Requests are kept no more; the list holds what is still to be drawn, and once that is drawn
   // its room goes back to the heap, since it is not needed again.
   void Stop() {
