@@ -2,6 +2,7 @@
 // technology, icon), its access keys typed with Alt, and creating it.
 #include "platform/toolkit/form_impl.h"
 
+#include <malloc.h>
 #include <QApplication>
 #include <QEvent>
 #include <QIcon>
@@ -20,7 +21,6 @@
 #include <cctype>
 #include <cstddef>
 #include <functional>
-#include <malloc.h>
 #include <memory>
 #include <optional>
 #include <string>
