@@ -30,8 +30,8 @@ constexpr COLORREF Compose(int r, int g, int b) {
 int GradientComponent(int bottom, int i, float step) {
   const double value = bottom + i * static_cast<double>(step);
 #if defined(__SSE2__)
-  // The processor's conversion rounds in the current mode, as the library call does, without a
-  // call for each of the three components of some 7,000 lines at start (docs/performance.md).
+  // The processor's conversion rounds in the current mode, as nearbyint does, without a call
+  // (docs/performance.md, "A gradient line in one loop").
   return _mm_cvtsd_si32(_mm_set_sd(value));
 #else
   return static_cast<int>(std::nearbyint(value));
@@ -40,6 +40,8 @@ int GradientComponent(int bottom, int i, float step) {
 
 }  // namespace
 
+// Flattened, as the gradient below: a line's drawing calls become one piece of code in a build
+// optimised across sources (docs/performance.md, "A gradient line in one loop").
 [[gnu::flatten]] void DrawLine(platform::HDC hdc, int X1, int Y1, int X2, int Y2, COLORREF Color) {
   const platform::ScopedObject pen(platform::CreatePen(platform::PS_SOLID, 1, Color));
   if (pen.get() == 0) return;

@@ -1,17 +1,16 @@
-// A day cell that comes back (a month with other days) is shown without a round trip to the X
-// server (docs/performance.md, "A cell shown where the pointer is not").
+// A control that appears, a day cell of another month, is shown without a round trip to the X
+// server where the pointer is known to be off it (docs/performance.md, "A cell shown where the
+// pointer is not").
 //
-// The toolkit asks the server where the pointer is each time a child widget is shown while the
-// pointer is in its window, to send the child an enter event if the pointer is on it; a month
-// step shows a few cells, and each query waits for the server. The toolkit skips the query for
-// the children of a widget that is itself being shown, since it settles the pointer once for
-// all of them; a cell is shown as such a child when the pointer was last seen off it. When the
-// pointer was last seen on the cell's rectangle, or where it is is not known, the cell is shown
-// as before and the toolkit asks.
+// The toolkit asks the server where the pointer is whenever it shows a child widget, to give the
+// child an enter event if the pointer is on it, except for the children of a widget that is
+// itself being shown, which it settles at once. A control is shown as such a child when the
+// pointer was last seen off its rectangle; when it was last seen on it, or where it is is not
+// known, the toolkit asks as before.
 //
 // "Last seen" is the latest enter or pointer event on the window. The pointer cannot reach the
-// cell without the window hearing of it; a movement the toolkit has not read yet when the cell
-// is shown arrives next and brings its own enter and leave, as any movement does.
+// control without the window hearing of it; a movement the toolkit has not read yet when the
+// control is shown comes next and brings its own enter and leave, as any movement does.
 #include "platform/toolkit/quiet_show.h"
 
 #include <QtWidgets/private/qwidget_p.h>
