@@ -73,15 +73,11 @@ void NotePointer(QObject* watched, QEvent* event) {
 void ShowControl(QWidget& widget) {
   QWidget* parent = widget.parentWidget();
   if (widget.isWindow() || parent == nullptr || !widget.isHidden() || !parent->isVisible() ||
-      !KnownOff(widget)) {
+      QWidgetPrivate::get(parent)->data.in_show || !KnownOff(widget)) {
     widget.show();
     return;
   }
   QWidgetData& showing = QWidgetPrivate::get(parent)->data;
-  if (showing.in_show) {
-    widget.show();
-    return;
-  }
   showing.in_show = true;
   widget.show();
   showing.in_show = false;

@@ -247,9 +247,7 @@ SurfaceView ViewSurface(HDC hdc) {
   Surface* surface = FindSurface(hdc);
   if (surface == nullptr || surface->image.isNull()) return {};
   Realize(*surface);
-  const QImage& image = surface->image;
-  return {reinterpret_cast<const std::uint32_t*>(image.constBits()), image.width(), image.height(),
-          static_cast<int>(image.bytesPerLine() / 4)};
+  return ViewOf(surface->image);
 }
 
 }  // namespace internal

@@ -56,19 +56,14 @@ bool SetSurfaceScale(HDC hdc, int scale) {
 
 SurfaceView ViewShownSurface(HDC hdc, int* scale) {
   Surface* surface = FindSurface(hdc);
+  *scale = 1;
+  if (surface == nullptr) return {};
   // Shown from now on: every call draws at once.
-  if (surface != nullptr) {
-    Realize(*surface);
-    surface->pending.Stop();
-  }
-  if (surface == nullptr || surface->scale == 1) {
-    *scale = 1;
-    return ViewSurface(hdc);
-  }
+  Realize(*surface);
+  surface->pending.Stop();
+  if (surface->image.isNull()) return {};
   *scale = surface->scale;
-  const QImage& image = surface->device;
-  return {reinterpret_cast<const std::uint32_t*>(image.constBits()), image.width(), image.height(),
-          static_cast<int>(image.bytesPerLine() / 4)};
+  return ViewOf(surface->scale == 1 ? surface->image : surface->device);
 }
 
 }  // namespace platform::internal

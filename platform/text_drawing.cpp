@@ -16,6 +16,7 @@
 
 #include "platform/gdi.h"
 #include "platform/internal.h"
+#include "platform/toolkit/conversions.h"
 #include "platform/toolkit/gdi_handles.h"
 #include "platform/toolkit/surface_scale.h"
 #include "platform/toolkit/system_colours.h"
@@ -85,7 +86,7 @@ int TextNow(Surface& surface, std::string_view text, const RECT& rect, std::uint
   }
   TextPicture picture = TextPictures::Begin(call, surface.image, surface.device, scale);
   const int flags = QtTextFlags(format);
-  QString content = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  QString content = FromUtf8(text);
   if ((format & DT_SINGLELINE) == 0) {
     content.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   }

@@ -62,6 +62,7 @@ class PendingDrawing {
   // Requests are kept no more; the list holds what is still to be drawn, and once that is drawn
   // its room goes back to the heap, since it is not needed again.
   void Stop() {
+    if (!active_) return;
     active_ = false;
     if (requests_.empty()) Release();
   }
@@ -109,12 +110,10 @@ class PendingDrawing {
     requests.swap(requests_);
     texts.swap(texts_);
     for (const PendingRequest& request : requests) draw(request, texts);
+    // Once keeping has stopped, the room leaves with the local lists.
+    if (!active_) return;
     requests.clear();
     texts.clear();
-    if (!active_) {
-      Release();
-      return;
-    }
     if (requests_.empty()) requests_.swap(requests);
     if (texts_.empty()) texts_.swap(texts);
   }

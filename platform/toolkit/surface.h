@@ -9,8 +9,11 @@
 #include <QRgb>
 #include <optional>
 
+#include <cstdint>
+
 #include "platform/font.h"
 #include "platform/gdi.h"
+#include "platform/internal.h"
 #include "platform/toolkit/pending_drawing.h"
 #include "platform/toolkit/text_pictures.h"
 
@@ -34,6 +37,12 @@ struct Surface {
   // The calls not drawn yet, while no one has looked at the pixels.
   PendingDrawing pending;
 };
+
+// The pixels of `image` as the window services read them.
+inline SurfaceView ViewOf(const QImage& image) {
+  return {reinterpret_cast<const std::uint32_t*>(image.constBits()), image.width(), image.height(),
+          static_cast<int>(image.bytesPerLine() / 4)};
+}
 
 // Draws what was kept, in order, of which there is something (pending_drawing.cpp).
 void DrawKept(Surface& surface);
