@@ -181,7 +181,7 @@ class Boxes:
             # The node went away (the program rebuilt it), and one gone may no longer tell that
             # it has text: the next read looks for it anew.
             del self.found[name]
-            fail("the text box named '%s' went away (%s)" % (name, gone or type(gone).__name__))
+            fail("the text box named '%s' went away (%s)" % (name, str(gone) or type(gone).__name__))
 
 
 class Events:

@@ -322,7 +322,8 @@ class Program:
     def read_box(self, name):
         """The text of the box NAME of the layout table, found by its accessible name."""
         if name not in BOX_NAMES:
-            fail("no accessible name is known for the box %s (program.BOX_NAMES)" % name)
+            # The harness's own fault: no wait can mend it.
+            fault("no accessible name is known for the box %s (program.BOX_NAMES)" % name)
         if self.boxes is None:
             from .atspi import Boxes
             self.boxes = Boxes()
