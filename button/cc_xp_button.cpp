@@ -219,8 +219,7 @@ std::string ccXPButton::GetAccessKey() const {
     }
     if (marker == 0 || marker == L) return {};
     std::string next(caption[marker]);
-    if (next.size() == 1 && next[0] >= 'A' && next[0] <= 'Z')
-      next[0] = static_cast<char>(next[0] - 'A' + 'a');
+    if (next.size() == 1) next[0] = text::LowerAscii(next[0]);
     if (next != "&") return next;
     P = marker + 2;
   }

@@ -18,11 +18,8 @@ constexpr std::array<std::string_view, 7> kWeekdayNames{
 // Every English short month name is the first three letters of the full one.
 constexpr std::size_t kShortNameLength = 3;
 
-constexpr char Lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c;
-}
 constexpr bool IsLetter(char c) {
-  return Lower(c) >= 'a' && Lower(c) <= 'z';
+  return text::LowerAscii(c) >= 'a' && text::LowerAscii(c) <= 'z';
 }
 
 constexpr char kDigitPairs[] =

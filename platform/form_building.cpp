@@ -18,7 +18,6 @@
 #include <QWindow>
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -46,6 +45,7 @@
 #include "platform/user_control.h"
 #include "platform/win32.h"
 #include "platform/window_frame.h"
+#include "text/characters.h"
 
 namespace platform::internal {
 
@@ -93,7 +93,7 @@ bool AccessKeyFilter::eventFilter(QObject* watched, QEvent* event) {
   } else if (key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9) {
     typed = static_cast<char>('0' + (key->key() - Qt::Key_0));
   } else if (key->text().size() == 1 && key->text()[0].unicode() < 0x80) {
-    typed = static_cast<char>(std::tolower(key->text()[0].unicode()));
+    typed = text::LowerAscii(static_cast<char>(key->text()[0].unicode()));
   }
   return typed != 0 && form_.PressAccessKey(typed);
 }

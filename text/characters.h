@@ -43,17 +43,20 @@ constexpr std::size_t ByteOffset(std::string_view text, std::size_t index) {
   return at;
 }
 
+// An ASCII capital as its small letter; every other byte as it is. The same in every locale (a
+// byte-wise tolower follows the locale the toolkit sets, where an "I" need not fold to "i").
+constexpr char LowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 // Names and words the program itself spells, matched in ASCII case alone: the same in every
 // locale (a byte-wise tolower follows the locale the toolkit sets, where an "I" need not fold to
 // "i"), and cheap enough for the name look-ups made while a form is built.
 constexpr bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  const auto lower = [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  };
   // From the end: the names of a series of controls differ in their last characters.
   for (std::size_t i = a.size(); i > 0; --i) {
-    if (lower(a[i - 1]) != lower(b[i - 1])) return false;
+    if (LowerAscii(a[i - 1]) != LowerAscii(b[i - 1])) return false;
   }
   return true;
 }

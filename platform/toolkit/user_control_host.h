@@ -9,7 +9,6 @@
 #include <QPaintEvent>
 #include <QWidget>
 #include <algorithm>
-#include <cctype>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +24,7 @@
 #include "platform/toolkit/platform_window.h"
 #include "platform/user_control.h"
 #include "platform/win32.h"
+#include "text/characters.h"
 
 namespace platform::internal {
 
@@ -128,9 +128,7 @@ class UserControlHost final : public ControlImpl, public ControlBase {
   void SetEnabled(bool enabled) override { widget_->setEnabled(enabled); }
   void SetAccessKeys(std::string_view keys) override {
     accessKeys_.clear();
-    for (const char c : keys) {
-      accessKeys_.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-    }
+    for (const char c : keys) accessKeys_.push_back(text::LowerAscii(c));
   }
   std::string AccessKeys() const override { return accessKeys_; }
   // A running form keeps no settings to renew: its layout's settings are fixed. The caption may
