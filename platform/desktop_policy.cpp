@@ -90,10 +90,6 @@ class WaylandClient {
 
 }  // namespace
 
-std::vector<std::string> WaylandGlobals() {
-  return WaylandClient().Globals();
-}
-
 DesktopPolicy PolicyFor(std::string_view platformName, const std::vector<std::string>& globals) {
   DesktopPolicy policy;
   if (platformName == "xcb") {
@@ -111,8 +107,8 @@ const DesktopPolicy& Desktop() {
   static std::optional<DesktopPolicy> asked;
   if (!asked && QGuiApplication::instance() != nullptr) {
     const std::string name = QGuiApplication::platformName().toStdString();
-    asked = PolicyFor(name,
-                      name.starts_with("wayland") ? WaylandGlobals() : std::vector<std::string>{});
+    asked = PolicyFor(
+        name, name.starts_with("wayland") ? WaylandClient().Globals() : std::vector<std::string>{});
   }
   static const DesktopPolicy kNone;
   return asked ? *asked : kNone;

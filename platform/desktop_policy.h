@@ -33,11 +33,6 @@ struct DesktopPolicy {
 // interfaces of the globals the compositor offers.
 DesktopPolicy PolicyFor(std::string_view platformName, const std::vector<std::string>& globals);
 
-// The interfaces of the globals the Wayland compositor of WAYLAND_DISPLAY offers, from a
-// connection of this call's own, through the client library opened at run time. Empty where no
-// compositor answers or the library is missing.
-std::vector<std::string> WaylandGlobals();
-
 // This process's, asked of the window system the first time and kept from then on.
 const DesktopPolicy& Desktop();
 

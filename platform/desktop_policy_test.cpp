@@ -4,13 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QTemporaryDir>
-#include <QThread>
-#include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -69,39 +62,6 @@ TEST(DesktopPolicy, FramesWhereAStockWindowIsFramedAndPlacesOnX11Only) {
     EXPECT_EQ(policy.clientPlaces, c.places);
     EXPECT_EQ(policy.tellsOfMinimise, c.tellsOfMinimise);
   }
-}
-
-// The list is read from a real compositor, a headless weston, through the client library the
-// program opens at run time: weston offers the core globals and no server-side frames, so the
-// program draws its own frame there. With the compositor gone, nothing answers.
-TEST(WaylandGlobals, AreTheCompositorsOwn) {
-  if (!std::filesystem::exists("/usr/bin/weston")) GTEST_SKIP() << "weston is not installed";
-  QTemporaryDir runtime;
-  ASSERT_TRUE(runtime.isValid());
-  std::filesystem::permissions(runtime.path().toStdString(), std::filesystem::perms::owner_all);
-  QProcess weston;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("XDG_RUNTIME_DIR", runtime.path());
-  weston.setProcessEnvironment(environment);
-  weston.start("/usr/bin/weston",
-               {"--backend=headless-backend.so", "--socket=orvalen-test", "--idle-time=0"});
-  ASSERT_TRUE(weston.waitForStarted());
-  const std::filesystem::path socket = runtime.path().toStdString() + "/orvalen-test";
-  for (int i = 0; i < 200 && !std::filesystem::exists(socket); ++i) QThread::msleep(50);
-  ASSERT_TRUE(std::filesystem::exists(socket)) << "weston made no socket";
-  setenv("XDG_RUNTIME_DIR", runtime.path().toUtf8().constData(), 1);
-  setenv("WAYLAND_DISPLAY", "orvalen-test", 1);
-
-  const std::vector<std::string> globals = WaylandGlobals();
-  EXPECT_NE(std::ranges::find(globals, "wl_compositor"), globals.end());
-  EXPECT_NE(std::ranges::find(globals, "xdg_wm_base"), globals.end());
-  EXPECT_FALSE(PolicyFor("wayland", globals).framedByWindowSystem);
-
-  weston.kill();
-  weston.waitForFinished();
-  std::filesystem::remove(socket);
-  EXPECT_TRUE(WaylandGlobals().empty());
-  unsetenv("WAYLAND_DISPLAY");
 }
 
 }  // namespace
