@@ -12,6 +12,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCursor>
 #include <QImage>
@@ -637,6 +638,106 @@ TEST_F(FormTest, LockedBoxTakesNoTypingAndMaximumLengthHolds) {
   EXPECT_TRUE(static_cast<QLineEdit*>(Widget("StartDate"))->isReadOnly());
   EXPECT_FALSE(static_cast<QLineEdit*>(Widget("StartDate"))->hasFrame());
   EXPECT_TRUE(static_cast<QLineEdit*>(Widget("txtYear"))->hasFrame());
+}
+
+// A box's undo history goes back over what a person takes back, also once the focus has left
+// and come back, and no further: the toolkit would keep a step of every character ever pasted.
+struct UndoHistoryCase {
+  const char* name;
+  ControlKind kind;
+  int pasted;  // characters of each paste, over the whole text
+  int pastes;
+  bool writtenBetween;  // the program writes the box's text after the first paste
+  bool undoAfterLeaving;
+};
+
+const UndoHistoryCase kUndoHistoryCases[] = {
+    {"date_pasted_over_the_date_left_and_come_back_to_undo_takes_it_back", ControlKind::TextBox, 11,
+     1, false, true},
+    {"two_long_pastes_left_nothing_to_take_back", ControlKind::TextBox, 600, 2, false, false},
+    {"two_long_pastes_written_by_the_program_between_the_second_taken_back", ControlKind::TextBox,
+     600, 2, true, true},
+    {"combo_box_date_pasted_undo_takes_it_back", ControlKind::ComboBox, 11, 1, false, true},
+    {"combo_box_two_long_pastes_nothing_to_take_back", ControlKind::ComboBox, 600, 2, false, false},
+};
+
+class UndoHistoryTest : public FormTest, public testing::WithParamInterface<UndoHistoryCase> {
+ protected:
+  QLineEdit* EditOf(std::string_view name) const {
+    QWidget* widget = Widget(name);
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) return combo->lineEdit();
+    return qobject_cast<QLineEdit*>(widget);
+  }
+};
+
+TEST_P(UndoHistoryTest, GoesBackAsFarAsAPersonTakesBack) {
+  const UndoHistoryCase& row = GetParam();
+  ControlLayout box = ControlAtPixels(row.kind, "A", 10, 10, 87, 25);
+  box.Text = "--/---/----";
+  ControlLayout other = ControlAtPixels(ControlKind::TextBox, "B", 10, 50, 87, 25);
+  layout_ = SmallForm({box, other}, {"A", "B"});
+  Form& form = Make(layout_);
+  ShowActive();
+  Control& edited = *form.FindControl("A");
+  ASSERT_TRUE(edited.HasFocus());
+  QLineEdit* edit = EditOf("A");
+  ASSERT_NE(edit, nullptr);
+
+  std::string before;
+  for (int i = 0; i < row.pastes; ++i) {
+    if (i == 1 && row.writtenBetween) edited.SetText("01-Jan-2000");
+    before = edited.Text();
+    QGuiApplication::clipboard()->setText(QString(row.pasted, QChar(u'0' + i)));
+    QTest::keyClick(Window(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Window(), Qt::Key_V, Qt::ControlModifier);
+  }
+  const std::string pasted = edited.Text();
+  ASSERT_EQ(pasted, std::string(static_cast<std::size_t>(row.pasted),
+                                static_cast<char>('0' + row.pastes - 1)));
+  const int caret = edited.SelStart();
+
+  // That a screen reader hears nothing of it is a11y-check's to see: no bridge listens here.
+  QTest::keyClick(Window(), Qt::Key_Tab);
+  ASSERT_TRUE(form.FindControl("B")->HasFocus());
+  EXPECT_EQ(edited.Text(), pasted);
+  EXPECT_EQ(edited.SelStart(), caret);
+
+  ASSERT_TRUE(edited.SetFocus());
+  EXPECT_EQ(edit->isUndoAvailable(), row.undoAfterLeaving);
+  QTest::keyClick(Window(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(edited.Text(), row.undoAfterLeaving ? before : pasted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, UndoHistoryTest, testing::ValuesIn(kUndoHistoryCases),
+                         [](const testing::TestParamInfo<UndoHistoryCase>& row) {
+                           return row.param.name;
+                         });
+
+// Past the most steps a box keeps, its history goes at once, though it keeps the focus: the
+// text, the caret and a selection made backwards stay as they were.
+TEST_F(UndoHistoryTest, GoesAtOnceWherePastingNeverStops) {
+  ControlLayout box = ControlAtPixels(ControlKind::TextBox, "A", 10, 10, 87, 25);
+  layout_ = SmallForm({box}, {"A"});
+  Form& form = Make(layout_);
+  ShowActive();
+  QLineEdit* edit = EditOf("A");
+  ASSERT_NE(edit, nullptr);
+  const QString longest(edit->maxLength(), QChar(u'7'));
+  QGuiApplication::clipboard()->setText(longest);
+  // Pasted as the keys paste, without the events between them being handled.
+  for (int i = 0; i < 2; ++i) {
+    edit->selectAll();
+    edit->paste();
+  }
+  edit->setSelection(20, -15);
+  ASSERT_TRUE(edit->isUndoAvailable());
+  DoEvents();
+  EXPECT_FALSE(edit->isUndoAvailable());
+  EXPECT_TRUE(form.FindControl("A")->HasFocus());
+  EXPECT_EQ(edit->text(), longest);
+  EXPECT_EQ(edit->selectionStart(), 5);
+  EXPECT_EQ(edit->selectionLength(), 15);
+  EXPECT_EQ(edit->cursorPosition(), 5);
 }
 
 TEST_F(FormTest, TabOrderFollowsTheLayoutsListAndSkipsHiddenControls) {

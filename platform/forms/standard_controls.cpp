@@ -24,6 +24,7 @@
 #include "platform/form.h"
 #include "platform/toolkit/control_impl.h"
 #include "platform/toolkit/conversions.h"
+#include "platform/toolkit/undo_history.h"
 #include "platform/win32.h"
 #include "platform/windows/internal.h"
 
@@ -61,7 +62,9 @@ void SetColours(QWidget* widget, QPalette::ColorRole ground, COLORREF back, QPal
 class TextBoxImpl final : public ControlImpl {
  public:
   TextBoxImpl(const ControlLayout& layout, QWidget* parent)
-      : ControlImpl(layout, new QLineEdit(parent)), edit_(static_cast<QLineEdit*>(Widget())) {
+      : ControlImpl(layout, new QLineEdit(parent)),
+        edit_(static_cast<QLineEdit*>(Widget())),
+        history_(new UndoHistoryBound(edit_, edit_)) {
     ApplyGeometry(edit_, layout);
     edit_->setFrame(layout.Border);
     edit_->setAlignment(HorizontalAlignment(layout.Align) | Qt::AlignVCenter);
@@ -79,7 +82,10 @@ class TextBoxImpl final : public ControlImpl {
   std::string Text() const override { return edit_->text().toStdString(); }
   void SetText(std::string_view text) override {
     const QString value = FromUtf8(text);
-    if (edit_->text() != value) edit_->setText(value);
+    if (edit_->text() != value) {
+      edit_->setText(value);
+      history_->Written();
+    }
   }
   int SelStart() const override { return edit_->cursorPosition(); }
   void SetSelStart(int position) override {
@@ -88,6 +94,7 @@ class TextBoxImpl final : public ControlImpl {
 
  private:
   QLineEdit* edit_;
+  UndoHistoryBound* history_;  // the box's child
 };
 
 class ComboBoxImpl final : public ControlImpl {
@@ -96,6 +103,7 @@ class ComboBoxImpl final : public ControlImpl {
       : ControlImpl(layout, new QComboBox(parent)), combo_(static_cast<QComboBox*>(Widget())) {
     ApplyGeometry(combo_, layout);
     combo_->setEditable(true);
+    history_ = new UndoHistoryBound(combo_->lineEdit(), combo_);
     // Typed text stays as typed: no completion from the list, nothing added to it.
     combo_->setCompleter(nullptr);
     combo_->setInsertPolicy(QComboBox::NoInsert);
@@ -113,7 +121,10 @@ class ComboBoxImpl final : public ControlImpl {
   std::string Text() const override { return combo_->currentText().toStdString(); }
   void SetText(std::string_view text) override {
     const QString value = FromUtf8(text);
-    if (combo_->currentText() != value) combo_->setEditText(value);
+    if (combo_->currentText() != value) {
+      combo_->setEditText(value);
+      history_->Written();
+    }
   }
   int SelStart() const override { return combo_->lineEdit()->cursorPosition(); }
   void SetSelStart(int position) override {
@@ -132,6 +143,7 @@ class ComboBoxImpl final : public ControlImpl {
   }
 
   QComboBox* combo_;
+  UndoHistoryBound* history_;  // the box's child
 };
 
 class LabelImpl final : public ControlImpl {

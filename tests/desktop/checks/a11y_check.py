@@ -61,6 +61,7 @@ class Walk:
         self.day_cell_pressed()
         self.month_step_heard()
         self.today_pressed()
+        self.long_edit_let_go_unheard()
         if not self.program.alive():
             fail("the program ended during the check")
         report.say("every check passed")
@@ -125,6 +126,38 @@ class Walk:
         self.wait("July's cells back after pressing Today",
                   lambda: self.tree.button("Saturday 16 July 2005"))
         report.say("pressed 'Today', Selected date: %s" % self.selected_date())
+
+    def long_edit_let_go_unheard(self):
+        """A box pasted into past what a person takes back lets its undo steps go as the focus
+        leaves it, its text, caret and all as they were: the screen reader hears of no change."""
+        import subprocess
+        from ..atspi import Events, text_of
+        name = "Selected date:"
+        box = self.full_date
+        # The keys go to the window that has the X keyboard focus.
+        self.program.find_window()
+        self.program.focus()
+        box.queryComponent().grabFocus()
+        self.wait("the focus in the box %r" % name, lambda: self.tree.focused_name() == name)
+        pasted = "7" * 700
+        subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=pasted.encode(),
+                       env=self.program.session.env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, check=True, timeout=60)
+        self.program.key("ctrl+a", "ctrl+v", "ctrl+a", "ctrl+v")
+        self.wait("the box %r to hold the pasted text" % name, lambda: text_of(box) == pasted)
+        heard = Events("object:text-changed", "object:state-changed:focused")
+        heard.take()
+        self.program.key("Tab")
+        self.wait("the focus to leave the box %r after Tab" % name,
+                  lambda: self.tree.focused_name() not in (name, None))
+        news = [kind for kind, _, source in heard.take()
+                if kind.startswith("object:text-changed") and source == name]
+        if news:
+            fail("the screen reader heard %s of the box %r as the focus left it, whose text "
+                 "did not change" % (", ".join(news), name))
+        if text_of(box) != pasted:
+            fail("the box %r lost its text as the focus left it" % name)
+        report.say("two long pastes into %r, then Tab: the box as it was, nothing heard" % name)
 
 
 if __name__ == "__main__":
