@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -323,6 +324,12 @@ int MsgBox(std::string_view prompt, int buttons, std::string_view title) {
   QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
   box.show();
   loop.exec(QEventLoop::DialogExec);
+  // The toolkit keeps the pictures it drew for the box (its button's face, the button's icon) in
+  // its pixmap cache under keys of that box's own palette and icon, which no later box has: some
+  // 19 KB a box stayed behind, up to the cache's 10 MB. They go with the box; the window's own
+  // are drawn again as they were at its next painting (docs/performance.md, "What a closed box
+  // leaves behind").
+  QPixmapCache::clear();
   // The window the box was opened over is active again once the box has closed, as a window
   // manager makes it; without one, no window would be active until the user clicks, the next
   // click would raise no Click, and a screen reader would meet the next box as a window it

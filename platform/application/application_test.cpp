@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -158,6 +160,21 @@ TEST(MessageBox, BoxIsTransientForTheProgramsWindowAlsoWhenItIsNotActive) {
   EXPECT_EQ(MsgBox("Please enter a Year"), vbOK);
   EXPECT_EQ(transientParent, top->windowHandle());
   EXPECT_TRUE(modal);
+}
+
+// The pictures the toolkit keeps while a box is open go with the box: it keeps each box's under
+// keys of that box's own palette, which no later box finds again.
+TEST(MessageBox, PicturesKeptWhileTheBoxIsOpenGoWithIt) {
+  const QString key = QStringLiteral("drawn while the box was open");
+  QTimer::singleShot(0, [&] {
+    auto* open = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(open, nullptr);
+    QPixmapCache::insert(key, open->grab());
+    open->button(QMessageBox::Ok)->click();
+  });
+  MsgBox("Please enter a Year");
+  QPixmap found;
+  EXPECT_FALSE(QPixmapCache::find(key, &found));
 }
 
 TEST(Keystrokes, PlainCharactersAndEnterReachTheFocusedControl) {
