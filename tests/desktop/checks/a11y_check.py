@@ -1,6 +1,7 @@
 """Screen-reader check: the real program on a virtual X display, on a private message bus with
 the accessibility bus, read and operated through AT-SPI as a screen reader would (the window's
-title, the selected date, a day cell's name; presses of a day cell and of Today).
+title, the selected date, a day cell's name; presses of a day cell and of Today), and a box
+pasted into at length and left, of which the screen reader hears nothing.
 
 Usage: scripts/check a11y-check [path/to/orvalen] [--work FOLDER]   (program.Given)
 """
@@ -20,7 +21,7 @@ report = Reporter("a11y-check")
 def main(argv):
     given = Given("a11y-check", argv, WORK)
     path = os.path.abspath(given.program)
-    need("Xvfb", "dbus-daemon")
+    need("Xvfb", "dbus-daemon", "xclip", "xdotool")
     with Session(given.work) as session:
         program = Program(session, path)
         session.start_display("1024x768x24")
