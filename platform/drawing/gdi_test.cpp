@@ -11,6 +11,7 @@
 
 #include "platform/testing/gdi_testing.h"
 #include "platform/testing/win32_testing.h"
+#include "platform/toolkit/kept_ring.h"
 #include "platform/windows/internal.h"
 
 namespace platform {
@@ -413,6 +414,20 @@ TEST(Regions, AShapeAskedForAgainCoversTheSamePixels) {
 // Regions held at once keep their own shapes while pens and brushes come and go between them and
 // one of them is released or handed to a window; pens, brushes and regions are no stand-ins for
 // each other.
+// The remembered outlines and the pictures of drawn text keep the last few, each new one in
+// place of the oldest.
+TEST(KeptRing, KeepsTheLastFewEachInPlaceOfTheOldest) {
+  internal::KeptRing<int, 3> ring;
+  const auto kept = [&] { return std::vector<int>(ring.begin(), ring.end()); };
+  EXPECT_TRUE(kept().empty());
+  for (int i = 1; i <= 3; ++i) ring.Keep(i);
+  EXPECT_EQ(kept(), (std::vector<int>{1, 2, 3}));
+  ring.Keep(4);
+  EXPECT_EQ(kept(), (std::vector<int>{4, 2, 3}));
+  for (int i = 5; i <= 7; ++i) ring.Keep(i);
+  EXPECT_EQ(kept(), (std::vector<int>{7, 5, 6}));
+}
+
 TEST(Regions, HeldRegionsKeepTheirShapesWhileOtherObjectsComeAndGo) {
   struct Shape {
     RECT box;

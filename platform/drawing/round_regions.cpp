@@ -3,7 +3,8 @@
 #include <QRect>
 #include <algorithm>
 #include <array>
-#include <cstddef>
+
+#include "platform/toolkit/kept_ring.h"
 
 namespace platform::internal {
 namespace {
@@ -11,14 +12,6 @@ namespace {
 struct Shape {
   std::array<int, 6> arguments{};
   QRegion region;
-};
-
-constexpr std::size_t kRemembered = 8;
-
-struct Remembered {
-  std::array<Shape, kRemembered> shapes;
-  std::size_t count = 0;
-  std::size_t next = 0;
 };
 
 QRegion Build(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight) {
@@ -51,15 +44,13 @@ QRegion Build(int left, int top, int right, int bottom, int ellipseWidth, int el
 
 QRegion RoundRectRegion(int left, int top, int right, int bottom, int ellipseWidth,
                         int ellipseHeight) {
-  static Remembered remembered;
+  static KeptRing<Shape, 8> remembered;
   const std::array<int, 6> arguments{left, top, right, bottom, ellipseWidth, ellipseHeight};
-  for (std::size_t i = 0; i < remembered.count; ++i) {
-    if (remembered.shapes[i].arguments == arguments) return remembered.shapes[i].region;
+  for (const Shape& shape : remembered) {
+    if (shape.arguments == arguments) return shape.region;
   }
   QRegion region = Build(left, top, right, bottom, ellipseWidth, ellipseHeight);
-  remembered.shapes[remembered.next] = {arguments, region};
-  remembered.next = (remembered.next + 1) % kRemembered;
-  remembered.count = std::min(remembered.count + 1, kRemembered);
+  remembered.Keep({arguments, region});
   return region;
 }
 

@@ -12,7 +12,6 @@
 namespace platform::internal {
 namespace {
 
-constexpr std::size_t kOwnPictures = 4;
 // As many as a month's day captions and the other buttons' together: a form that sets its 42
 // day captions while loading finds the height of a day number it laid out before (the next
 // month's first days repeat this month's) instead of laying it out again.
@@ -28,13 +27,8 @@ QRect DeviceArea(const QRect& area, int scale) {
 
 using Picture = std::shared_ptr<const TextPicture>;
 
-struct Shared {
-  std::vector<Picture> pictures;
-  std::size_t next = 0;
-};
-
-Shared& SharedPictures() {
-  static Shared shared;
+KeptRing<Picture, kSharedPictures>& SharedPictures() {
+  static KeptRing<Picture, kSharedPictures> shared;
   return shared;
 }
 
@@ -133,17 +127,6 @@ void Put(QImage& image, const QRect& area, const std::vector<ChangedPixel>& chan
   }
 }
 
-// Keeps `picture` among at most `limit`, in place of the oldest once there are that many.
-void KeepAmong(std::vector<Picture>& pictures, std::size_t& next, std::size_t limit,
-               Picture picture) {
-  if (pictures.size() < limit) {
-    pictures.push_back(std::move(picture));
-  } else {
-    pictures[next] = std::move(picture);
-    next = (next + 1) % limit;
-  }
-}
-
 // The same call, whatever the pixels under it.
 bool SameText(const TextPicture& p, const TextCall& call) {
   return p.format == call.format && p.box == call.box && p.colour == call.colour &&
@@ -186,10 +169,10 @@ std::optional<int> TextPictures::Reuse(const TextCall& call, QImage& image, QIma
       return picture->result;
     }
   }
-  for (const Picture& picture : SharedPictures().pictures) {
+  for (const Picture& picture : SharedPictures()) {
     if (SameCall(*picture, call, image, device, scale)) {
       PutPicture(*picture, image, device);
-      KeepAmong(pictures_, next_, kOwnPictures, picture);
+      pictures_.Keep(picture);
       return picture->result;
     }
   }
@@ -200,7 +183,7 @@ std::optional<int> TextPictures::KnownResult(const TextCall& call) const {
   for (const Picture& picture : pictures_) {
     if (SameText(*picture, call)) return picture->result;
   }
-  for (const Picture& picture : SharedPictures().pictures) {
+  for (const Picture& picture : SharedPictures()) {
     if (SameText(*picture, call)) return picture->result;
   }
   return std::nullopt;
@@ -235,9 +218,8 @@ void TextPictures::Keep(TextPicture picture, const QImage& image, const QImage& 
   picture.before.shrink_to_fit();
   picture.changed.shrink_to_fit();
   auto kept = std::make_shared<const TextPicture>(std::move(picture));
-  Shared& shared = SharedPictures();
-  KeepAmong(shared.pictures, shared.next, kSharedPictures, kept);
-  KeepAmong(pictures_, next_, kOwnPictures, std::move(kept));
+  SharedPictures().Keep(kept);
+  pictures_.Keep(std::move(kept));
 }
 
 }  // namespace platform::internal

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/font.h"
+#include "platform/toolkit/kept_ring.h"
 
 namespace platform::internal {
 
@@ -89,8 +90,7 @@ class TextPictures {
  private:
   // Up to four, so that a button going back and forth between its states finds each of its
   // captions. A picture is never changed once kept, so the surfaces share it.
-  std::vector<std::shared_ptr<const TextPicture>> pictures_;
-  std::size_t next_ = 0;
+  KeptRing<std::shared_ptr<const TextPicture>, 4> pictures_;
 };
 
 }  // namespace platform::internal
