@@ -3,7 +3,6 @@
 #include "platform/toolkit/form_impl.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QEvent>
 #include <QIcon>
 #include <QImage>
@@ -29,7 +28,6 @@
 
 #include "platform/form.h"
 #include "platform/forms/accessibility.h"
-#include "platform/frames/desktop_policy.h"
 #include "platform/frames/window_frame.h"
 #include "platform/property_bag.h"
 #include "platform/result.h"
@@ -57,17 +55,6 @@ bool FormWidget::event(QEvent* event) {
 
 bool HeldLeaveFilter::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
-    case QEvent::WindowUnblocked:
-      // The box that held the leaves has gone. The pointer may have left a control while the
-      // box was open and not move again for a while, and what the toolkit sends the form as the
-      // box goes, and when, varies from run to run: where the pointer is now decides, as the box
-      // goes. An X server (and the tests' offscreen screen) says where it is; a Wayland client is
-      // not told, so there a held leave waits for the pointer's next event on the form.
-      if (!HeldLeaves().empty() && watched == form_.Widget()->windowHandle() &&
-          Desktop().system != WindowSystem::kWayland) {
-        SettleHeldLeaves(form_.Widget(), form_.Widget()->mapFromGlobal(QCursor::pos()));
-      }
-      break;
     case QEvent::MouseMove:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:

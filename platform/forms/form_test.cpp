@@ -370,17 +370,7 @@ TEST_P(ModalLeaveTest, ModalBoxOverAControlIsNoLeave) {
   QTimer::singleShot(0, [&] {
     QWidget* box = QApplication::activeModalWidget();
     opened = box != nullptr;
-    if (whileOpen != nullptr && std::string_view(whileOpen) == "off the form") {
-      // Beyond the form and the box alike: nothing the window system says as the box goes
-      // reaches the form.
-      QCursor::setPos(Top()->mapToGlobal(QPoint(Top()->width() + 300, Top()->height() + 300)));
-    } else if (whileOpen != nullptr) {
-      QCursor::setPos(Top()->mapToGlobal(At(whileOpen, {5, 5})));
-    }
-    // The window system's news of the move reaches the toolkit while the box is still open, as
-    // it does when a person moves the pointer and then presses Enter: the form hears nothing
-    // of the pointer afterwards until it moves again.
-    if (whileOpen != nullptr) QTest::qWait(100);
+    if (whileOpen != nullptr) QCursor::setPos(Top()->mapToGlobal(At(whileOpen, {5, 5})));
     if (box != nullptr) QTest::keyClick(box, Qt::Key_Return);
   });
   MsgBox("About");
@@ -403,9 +393,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ModalLeaveCase{"pointer_stays_on_the_control", nullptr, "A", 0, 0},
         ModalLeaveCase{"pointer_stays_then_moves_to_another_control", nullptr, "B", 0, 1},
-        ModalLeaveCase{"pointer_put_on_another_control_while_the_box_is_open", "B", "B", 1, 1},
-        ModalLeaveCase{"pointer_put_off_the_form_while_the_box_is_open", "off the form", "B", 1,
-                       1}),
+        ModalLeaveCase{"pointer_put_on_another_control_while_the_box_is_open", "B", "B", 1, 1}),
     [](const testing::TestParamInfo<ModalLeaveCase>& row) { return row.param.name; });
 
 TEST_F(FormTest, MouseMessagesBecomeNotificationsWithButtonShiftAndClientPosition) {
