@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QCursor>
+#include <QFocusEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -712,6 +713,30 @@ INSTANTIATE_TEST_SUITE_P(Rows, UndoHistoryTest, testing::ValuesIn(kUndoHistoryCa
                          [](const testing::TestParamInfo<UndoHistoryCase>& row) {
                            return row.param.name;
                          });
+
+// A popup or another window taking the keyboard is no leaving: the person comes back to the same
+// box, and its long history is still there; a Tab away lets it go.
+TEST_F(UndoHistoryTest, APopupOrAnotherWindowTakingTheKeyboardKeepsTheHistory) {
+  ControlLayout box = ControlAtPixels(ControlKind::TextBox, "A", 10, 10, 87, 25);
+  ControlLayout other = ControlAtPixels(ControlKind::TextBox, "B", 10, 50, 87, 25);
+  layout_ = SmallForm({box, other}, {"A", "B"});
+  Make(layout_);
+  ShowActive();
+  QLineEdit* edit = EditOf("A");
+  ASSERT_NE(edit, nullptr);
+  QGuiApplication::clipboard()->setText(QString(600, QChar(u'7')));
+  for (int i = 0; i < 2; ++i) {
+    QTest::keyClick(Window(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Window(), Qt::Key_V, Qt::ControlModifier);
+  }
+  for (const Qt::FocusReason reason : {Qt::PopupFocusReason, Qt::ActiveWindowFocusReason}) {
+    QFocusEvent out(QEvent::FocusOut, reason);
+    QApplication::sendEvent(edit, &out);
+    EXPECT_TRUE(edit->isUndoAvailable()) << "focus reason " << reason;
+  }
+  QTest::keyClick(Window(), Qt::Key_Tab);
+  EXPECT_FALSE(edit->isUndoAvailable());
+}
 
 // Past the most steps a box keeps, its history goes at once, though it keeps the focus: the
 // text, the caret and a selection made backwards stay as they were.
